@@ -1,0 +1,56 @@
+#include "plugin/HostChannel.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+void LogMessage(CPlugin* plugin, const char* format, ...) {
+    std::unique_ptr<char[]> buffer(new char[LOG_BUFFER_SIZE]);
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer.get(), LOG_BUFFER_SIZE, format, args);
+    va_end(args);
+    // Some C runtimes leave a cut text unterminated, or report a format
+    // error with nothing written.
+    if (written < 0) buffer[0] = '\0';
+    buffer[LOG_BUFFER_SIZE - 1] = '\0';
+
+    const std::int32_t kind = IPC_LOG_KIND;
+    LogArgs log = {&kind, buffer.get()};
+    plugin->m_callback(IPC_LOG, &log, nullptr);
+}
+
+std::string GetActionPlanText(CPlugin* plugin) {
+    std::uint8_t acquire = 1;
+    const char* text = nullptr;
+    PlanTextFlagArgs flag = {&acquire};
+    PlanTextArgs slot = {&text};
+    plugin->m_callback(IPC_GET_ACTION_PLAN, &flag, &slot);
+
+    // The host may hold its text until it hears that the plug-in is done.
+    const auto release = [&] {
+        acquire = 0;
+        plugin->m_callback(IPC_GET_ACTION_PLAN, &flag, &slot);
+    };
+    std::string copy;
+    try {
+        if (text != nullptr) copy = text;
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+    return copy;
+}
+
+std::int32_t GetState(CPlugin* plugin) {
+    std::int32_t state = 0;
+    StateArgs args = {&state};
+    plugin->m_callback(IPC_GET_STATE, nullptr, &args);
+    return state;
+}
+
+void SubmitPlan(CPlugin* plugin, const std::string& changeText) {
+    SubmitPlanArgs args = {changeText.c_str()};
+    plugin->m_callback(IPC_SUBMIT_PLAN, &args, nullptr);
+}

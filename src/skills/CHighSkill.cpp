@@ -1,0 +1,55 @@
+#include "skills/CHighSkill.h"
+
+#include <memory>
+#include <utility>
+
+CHighSkill::CHighSkill(const CHighSkill& other) : m_params() {
+    // A destructor does not run for a half-built object: free what was
+    // copied before a failed allocation here.
+    try {
+        CopyParams(other);
+    } catch (...) {
+        ClearParams();
+        throw;
+    }
+}
+
+CHighSkill::~CHighSkill() { ClearParams(); }
+
+void CHighSkill::ClearParams() {
+    for (int i = 0; i < m_params.GetCount(); ++i) delete m_params.GetAt(i);
+    m_params.RemoveAll();
+}
+
+int CHighSkill::GetParamCount() const { return m_params.GetCount(); }
+
+std::string* CHighSkill::GetParam(int index) const { return m_params.GetAt(index); }
+
+void CHighSkill::SetParam(const std::string& value, int index) { *m_params.GetAt(index) = value; }
+
+void CHighSkill::RemoveParam(int index) {
+    const int count = m_params.GetCount();
+    if (count == 0 || index >= count) return;
+    const int position = index >= 0 ? index : count - 1;
+    std::string* param = m_params.GetAt(position);
+    // Removing may shrink the block and so fail: delete only once the element
+    // is out, so that a failure leaves no dangling pointer behind.
+    m_params.RemoveAt(position);
+    delete param;
+}
+
+void CHighSkill::AddParam(const std::string& value) { AppendParam(value); }
+
+CHighSkill& CHighSkill::CopyParams(const CHighSkill& source) {
+    // Clearing first would destroy the very parameters to be copied.
+    if (&source == this) return *this;
+    ClearParams();
+    for (int i = 0; i < source.m_params.GetCount(); ++i) AppendParam(*source.m_params.GetAt(i));
+    return *this;
+}
+
+void CHighSkill::AppendParam(std::string value) {
+    auto param = std::make_unique<std::string>(std::move(value));
+    m_params.Add(param.get());
+    param.release();
+}
