@@ -1,0 +1,75 @@
+#include "CPluginLibrary.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+std::string LastErrorText() {
+    const DWORD code = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    std::string reason = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    return reason;
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<CPluginLibrary> CPluginLibrary::Open(const std::string& path, std::string& error) {
+#if defined(_WIN32)
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) {
+        error = "cannot load " + path + ": " + LastErrorText();
+        return nullptr;
+    }
+    auto entry =
+        reinterpret_cast<IPCProcessMsgFn>(reinterpret_cast<void*>(GetProcAddress(module, "IPCProcessMsg")));
+    if (entry == nullptr) {
+        error = path + " has no IPCProcessMsg: " + LastErrorText();
+        FreeLibrary(module);
+        return nullptr;
+    }
+    return std::unique_ptr<CPluginLibrary>(new CPluginLibrary(module, entry));
+#else
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        error = std::string("cannot load ") + path + ": " + (reason != nullptr ? reason : "unknown reason");
+        return nullptr;
+    }
+    dlerror();
+    void* symbol = dlsym(handle, "IPCProcessMsg");
+    if (symbol == nullptr) {
+        error = path + " has no IPCProcessMsg";
+        dlclose(handle);
+        return nullptr;
+    }
+    return std::unique_ptr<CPluginLibrary>(
+        new CPluginLibrary(handle, reinterpret_cast<IPCProcessMsgFn>(symbol)));
+#endif
+}
+
+CPluginLibrary::~CPluginLibrary() {
+#if defined(_WIN32)
+    FreeLibrary(static_cast<HMODULE>(m_handle));
+#else
+    dlclose(m_handle);
+#endif
+}
+
+std::string DefaultPluginFileName() {
+#if defined(_WIN32)
+    return "skillplanner.dll";
+#else
+    return "libskillplanner.so";
+#endif
+}
