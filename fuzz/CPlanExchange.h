@@ -1,0 +1,41 @@
+// The requests of one planning step: IPC_GET_ACTION_PLAN with flag 1 and then
+// 0 on the very same records, IPC_GET_STATE, IPC_LOG only on state 3, and
+// IPC_SUBMIT_PLAN; or only the two plan text calls when the text names a
+// skill the reader does not know.
+#ifndef SKILLPLANNER_FUZZ_CPLANEXCHANGE_H
+#define SKILLPLANNER_FUZZ_CPLANEXCHANGE_H
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "CHostExchange.h"
+
+class CPlanExchange : public CHostExchange {
+public:
+    explicit CPlanExchange(FuzzedDataProvider& input) : m_input(input) {}
+
+    void Answer(std::int32_t code, void* wparam, void* lparam) override;
+    void CheckOutcome() const override;
+
+private:
+    enum class EStep { kAcquire, kRelease, kState, kLog, kSubmit, kEnded };
+
+    void HandOverText(void* wparam, void* lparam);
+    void TakeBackText(void* wparam, void* lparam);
+    void AnswerState(void* wparam, void* lparam);
+    void ReadLog(void* wparam, void* lparam);
+    void ReadChanges(void* wparam, void* lparam);
+
+    FuzzedDataProvider& m_input;
+    EStep m_step = EStep::kAcquire;
+    void* m_flagRecord = nullptr;
+    void* m_slotRecord = nullptr;
+    // The host's text, freed as soon as the plug-in says it is done with it.
+    std::unique_ptr<char[]> m_text;
+    const char* m_address = nullptr;
+    std::int32_t m_state = 0;
+};
+
+#endif  // SKILLPLANNER_FUZZ_CPLANEXCHANGE_H

@@ -1,0 +1,15 @@
+// A whole host conversation driven through the real IPCProcessMsg: messages
+// in any order, and every answer the host gives taken from the input.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "CFakeHost.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    CFakeHost host(input);
+    host.RunSession();
+    return 0;
+}
