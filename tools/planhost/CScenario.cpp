@@ -1,0 +1,221 @@
+#include "CScenario.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "ChangeText.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Thrown while walking the document; carries the JSON path of the culprit.
+struct CScenarioError {
+    std::string m_path;
+    std::string m_what;
+};
+
+std::string TypeName(const json& value) {
+    if (value.is_number_integer()) return "an integer";
+    if (value.is_number()) return "a number with a fraction";
+    return std::string("a ") + value.type_name();
+}
+
+[[noreturn]] void Fail(const std::string& path, const std::string& expected, const json& got) {
+    throw CScenarioError{path, "expected " + expected + ", got " + TypeName(got)};
+}
+
+// Unknown members are refused so that a misspelt one is not silently a default.
+void RequireObject(const json& value, const std::string& path, std::initializer_list<const char*> members) {
+    if (!value.is_object()) Fail(path.empty() ? "/" : path, "an object", value);
+    for (const auto& item : value.items()) {
+        bool known = false;
+        for (const char* member : members) known = known || item.key() == member;
+        if (!known) throw CScenarioError{path + "/" + item.key(), "unknown member"};
+    }
+}
+
+const json* Member(const json& object, const char* name) {
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+std::int32_t ReadInt32(const json& value, const std::string& path) {
+    if (!value.is_number_integer()) Fail(path, "an integer", value);
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                          : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (!fits) throw CScenarioError{path, "expected a 32-bit integer, got one out of range"};
+    return value.get<std::int32_t>();
+}
+
+double ReadDouble(const json& value, const std::string& path) {
+    if (!value.is_number()) Fail(path, "a number", value);
+    return value.get<double>();
+}
+
+const json& ReadArray(const json& value, const std::string& path) {
+    if (!value.is_array()) Fail(path, "an array", value);
+    return value;
+}
+
+CVectorData ReadVector(const json& value, const std::string& path) {
+    RequireObject(value, path, {"x", "y", "z", "tag"});
+    CVectorData vector;
+    if (const json* x = Member(value, "x")) vector.m_x = ReadDouble(*x, path + "/x");
+    if (const json* y = Member(value, "y")) vector.m_y = ReadDouble(*y, path + "/y");
+    if (const json* z = Member(value, "z")) vector.m_z = ReadDouble(*z, path + "/z");
+    if (const json* tag = Member(value, "tag")) vector.m_tag = ReadInt32(*tag, path + "/tag");
+    return vector;
+}
+
+std::int32_t ReadId(const json& value, const std::string& path) {
+    const json* id = Member(value, "id");
+    if (id == nullptr) throw CScenarioError{path, "expected a member \"id\""};
+    return ReadInt32(*id, path + "/id");
+}
+
+void ReadVectors(const json& value, const std::string& path, CVectorData& vec1, CVectorData& vec2) {
+    if (const json* v = Member(value, "vec1")) vec1 = ReadVector(*v, path + "/vec1");
+    if (const json* v = Member(value, "vec2")) vec2 = ReadVector(*v, path + "/vec2");
+}
+
+std::vector<CPlayerData> ReadPlayers(const json& value, const std::string& path) {
+    std::vector<CPlayerData> players;
+    const json& list = ReadArray(value, path);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = path + "/" + std::to_string(i);
+        RequireObject(list[i], at, {"id", "scalar", "vec1", "vec2"});
+        CPlayerData player;
+        player.m_id = ReadId(list[i], at);
+        if (const json* s = Member(list[i], "scalar")) player.m_scalar = ReadDouble(*s, at + "/scalar");
+        ReadVectors(list[i], at, player.m_vec1, player.m_vec2);
+        players.push_back(player);
+    }
+    return players;
+}
+
+std::vector<CFlagData> ReadFlags(const json& value, const std::string& path) {
+    std::vector<CFlagData> flags;
+    const json& list = ReadArray(value, path);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = path + "/" + std::to_string(i);
+        RequireObject(list[i], at, {"id", "vec1", "vec2"});
+        CFlagData flag;
+        flag.m_id = ReadId(list[i], at);
+        ReadVectors(list[i], at, flag.m_vec1, flag.m_vec2);
+        flags.push_back(flag);
+    }
+    return flags;
+}
+
+std::vector<EHostMessage> ReadSend(const json& value, const std::string& path) {
+    std::vector<EHostMessage> send;
+    const json& list = ReadArray(value, path);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = path + "/" + std::to_string(i);
+        const std::string expected = "\"update_world\" or \"plan_action\"";
+        if (!list[i].is_string()) Fail(at, expected, list[i]);
+        const std::string& word = list[i].get_ref<const std::string&>();
+        if (word == "update_world") {
+            send.push_back(EHostMessage::UpdateWorld);
+        } else if (word == "plan_action") {
+            send.push_back(EHostMessage::PlanAction);
+        } else {
+            throw CScenarioError{at, "expected " + expected + ", got \"" + word + "\""};
+        }
+    }
+    return send;
+}
+
+CCycle ReadCycle(const json& value, const std::string& path) {
+    RequireObject(value, path, {"state", "players1", "players2", "flags", "send"});
+    CCycle cycle;
+    if (const json* v = Member(value, "state")) cycle.m_state = ReadInt32(*v, path + "/state");
+    if (const json* v = Member(value, "players1")) cycle.m_players1 = ReadPlayers(*v, path + "/players1");
+    if (const json* v = Member(value, "players2")) cycle.m_players2 = ReadPlayers(*v, path + "/players2");
+    if (const json* v = Member(value, "flags")) cycle.m_flags = ReadFlags(*v, path + "/flags");
+    if (const json* v = Member(value, "send")) cycle.m_send = ReadSend(*v, path + "/send");
+    return cycle;
+}
+
+CHostPlan ReadPlan(const json& value, const std::string& path) {
+    CHostPlan plan;
+    const json& list = ReadArray(value, path);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = path + "/" + std::to_string(i);
+        if (!list[i].is_string()) Fail(at, "a skill text such as \"Kick(\\\"f\\\")\"", list[i]);
+        const CSkillParse parsed = ParseSkillText(list[i].get_ref<const std::string&>());
+        if (!parsed.m_ok) {
+            throw CScenarioError{at, "at character " + std::to_string(parsed.m_error.m_position) +
+                                         " of the skill text: expected " + parsed.m_error.m_expected};
+        }
+        plan.Insert(-1, parsed.m_skill);
+    }
+    return plan;
+}
+
+CScenario ReadScenario(const json& document) {
+    RequireObject(document, "", {"description", "plan", "cycles"});
+    CScenario scenario;
+    if (const json* d = Member(document, "description")) {
+        if (!d->is_string()) Fail("/description", "a string", *d);
+    }
+    if (const json* plan = Member(document, "plan")) scenario.m_plan = ReadPlan(*plan, "/plan");
+    if (const json* cycles = Member(document, "cycles")) {
+        const json& list = ReadArray(*cycles, "/cycles");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            scenario.m_cycles.push_back(ReadCycle(list[i], "/cycles/" + std::to_string(i)));
+        }
+    }
+    return scenario;
+}
+
+// nlohmann's messages start with an "[json.exception...]" tag that says
+// nothing to a scenario's author.
+std::string WithoutTag(const std::string& message) {
+    const std::string::size_type end = message.find("] ");
+    return end == std::string::npos ? message : message.substr(end + 2);
+}
+
+}  // namespace
+
+bool ParseScenario(const std::string& text, CScenario& scenario, std::string& error) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        error = "malformed JSON: " + WithoutTag(e.what());
+        return false;
+    }
+    try {
+        scenario = ReadScenario(document);
+    } catch (const CScenarioError& e) {
+        error = (e.m_path.empty() ? "/" : e.m_path) + ": " + e.m_what;
+        return false;
+    }
+    return true;
+}
+
+bool LoadScenario(const std::string& path, CScenario& scenario, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot open the scenario file";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        error = path + ": cannot read the scenario file";
+        return false;
+    }
+    if (!ParseScenario(text.str(), scenario, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}

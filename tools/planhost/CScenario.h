@@ -1,0 +1,55 @@
+// A scenario: the host's starting plan and the cycles it plays against the
+// plug-in, read from a JSON file.
+#ifndef SKILLPLANNER_TOOLS_PLANHOST_CSCENARIO_H
+#define SKILLPLANNER_TOOLS_PLANHOST_CSCENARIO_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CHostPlan.h"
+
+struct CVectorData {
+    double m_x = 0.0;
+    double m_y = 0.0;
+    double m_z = 0.0;
+    std::int32_t m_tag = 0;
+};
+
+struct CPlayerData {
+    std::int32_t m_id = 0;
+    double m_scalar = 0.0;
+    CVectorData m_vec1;
+    CVectorData m_vec2;
+};
+
+struct CFlagData {
+    std::int32_t m_id = 0;
+    CVectorData m_vec1;
+    CVectorData m_vec2;
+};
+
+enum class EHostMessage { UpdateWorld, PlanAction };
+
+// One game cycle: what the host answers and which work messages it sends.
+struct CCycle {
+    std::int32_t m_state = 0;
+    std::vector<CPlayerData> m_players1;
+    std::vector<CPlayerData> m_players2;
+    std::vector<CFlagData> m_flags;
+    std::vector<EHostMessage> m_send{EHostMessage::UpdateWorld, EHostMessage::PlanAction};
+};
+
+struct CScenario {
+    CHostPlan m_plan;
+    std::vector<CCycle> m_cycles;
+};
+
+// Parses a scenario text; on failure returns false with where (line and
+// column, or the JSON path) and what was expected in error.
+bool ParseScenario(const std::string& text, CScenario& scenario, std::string& error);
+
+// Reads and parses the file at path; errors start with the path.
+bool LoadScenario(const std::string& path, CScenario& scenario, std::string& error);
+
+#endif  // SKILLPLANNER_TOOLS_PLANHOST_CSCENARIO_H

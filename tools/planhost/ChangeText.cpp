@@ -1,0 +1,148 @@
+#include "ChangeText.h"
+
+#include <climits>
+
+namespace {
+
+// Thrown inside the parser only; the entry points turn it into a result.
+struct CParseFailure {
+    CParseError m_error;
+};
+
+class CTextCursor {
+public:
+    explicit CTextCursor(const std::string& text) : m_text(text) {}
+
+    bool AtEnd() const { return m_pos == m_text.size(); }
+    char Peek() const { return AtEnd() ? '\0' : m_text[m_pos]; }
+
+    bool TakeIf(const char* literal) {
+        const std::string::size_type length = std::char_traits<char>::length(literal);
+        if (m_text.compare(m_pos, length, literal) != 0) return false;
+        m_pos += length;
+        return true;
+    }
+
+    void Expect(const char* literal, const char* what) {
+        if (!TakeIf(literal)) Fail(what);
+    }
+
+    [[noreturn]] void Fail(const std::string& expected) const { throw CParseFailure{{m_pos, expected}}; }
+
+    // A signed decimal as the writer prints it: no plus, no leading zeros.
+    int TakeIndex() {
+        const std::size_t start = m_pos;
+        const bool negative = TakeIf("-");
+        if (!IsDigit(Peek())) Fail("an index");
+        if (Peek() == '0' && (negative || IsDigit(Next()))) Fail("an index without leading zeros");
+        long long value = 0;
+        while (IsDigit(Peek())) {
+            value = value * 10 + (m_text[m_pos++] - '0');
+            if (value > static_cast<long long>(INT_MAX) + 1) {
+                m_pos = start;
+                Fail("an index within 32 bits");
+            }
+        }
+        if (negative) value = -value;
+        if (value > INT_MAX) {
+            m_pos = start;
+            Fail("an index within 32 bits");
+        }
+        return static_cast<int>(value);
+    }
+
+    CHostSkill TakeSkill() {
+        CHostSkill skill;
+        while (IsNameChar(Peek())) skill.m_name += m_text[m_pos++];
+        if (skill.m_name.empty()) Fail("a skill name");
+        Expect("(", "'(' after the skill name");
+        if (TakeIf(")")) return skill;
+        do {
+            skill.m_values.push_back(TakeValue());
+        } while (TakeIf(", "));
+        Expect(")", "', ' or ')' after a value");
+        return skill;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool IsNameChar(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
+    }
+    char Next() const { return m_pos + 1 < m_text.size() ? m_text[m_pos + 1] : '\0'; }
+
+    std::string TakeValue() {
+        Expect("\"", "'\"' opening a value");
+        std::string value;
+        for (;;) {
+            if (AtEnd()) Fail("'\"' closing the value");
+            const char c = m_text[m_pos++];
+            if (c != '"') {
+                value += c;
+            } else if (TakeIf("\"")) {
+                value += '"';
+            } else {
+                return value;
+            }
+        }
+    }
+
+    const std::string& m_text;
+    std::size_t m_pos = 0;
+};
+
+CChangeCommand TakeCommand(CTextCursor& cursor) {
+    CChangeCommand command;
+    if (cursor.TakeIf("clear")) {
+        command.m_kind = EChangeKind::Clear;
+        return command;
+    }
+    if (cursor.TakeIf("delete ")) {
+        command.m_kind = EChangeKind::Delete;
+        command.m_index = cursor.TakeIndex();
+        return command;
+    }
+    if (cursor.TakeIf("set ")) {
+        command.m_kind = EChangeKind::Set;
+    } else if (cursor.TakeIf("insert ")) {
+        command.m_kind = EChangeKind::Insert;
+    } else {
+        cursor.Fail("a command (\"set \", \"delete \", \"clear\" or \"insert \")");
+    }
+    command.m_index = cursor.TakeIndex();
+    cursor.Expect(" ", "' ' after the index");
+    command.m_skill = cursor.TakeSkill();
+    return command;
+}
+
+}  // namespace
+
+CChangeParse ParseChangeText(const std::string& text) {
+    CChangeParse result;
+    CTextCursor cursor(text);
+    try {
+        if (cursor.AtEnd()) return result;
+        do {
+            result.m_commands.push_back(TakeCommand(cursor));
+        } while (cursor.TakeIf(", "));
+        if (!cursor.AtEnd()) cursor.Fail("', ' or the end of the text after a command");
+    } catch (const CParseFailure& failure) {
+        result.m_commands.clear();
+        result.m_ok = false;
+        result.m_error = failure.m_error;
+    }
+    return result;
+}
+
+CSkillParse ParseSkillText(const std::string& text) {
+    CSkillParse result;
+    CTextCursor cursor(text);
+    try {
+        result.m_skill = cursor.TakeSkill();
+        if (!cursor.AtEnd()) cursor.Fail("the end of the text after the skill");
+    } catch (const CParseFailure& failure) {
+        result.m_ok = false;
+        result.m_error = failure.m_error;
+    }
+    return result;
+}

@@ -1,0 +1,46 @@
+// The host's reader of the texts the plug-in writes: change texts
+// ("insert -1 Kick(\"f\"), delete 0") and single skill texts. It follows the
+// writer's grammar exactly and accepts nothing looser, since its job is to
+// check the plug-in, not to guess what it meant.
+#ifndef SKILLPLANNER_TOOLS_PLANHOST_CHANGETEXT_H
+#define SKILLPLANNER_TOOLS_PLANHOST_CHANGETEXT_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "CHostPlan.h"
+
+enum class EChangeKind { Set, Delete, Clear, Insert };
+
+struct CChangeCommand {
+    EChangeKind m_kind = EChangeKind::Clear;
+    int m_index = 0;     // Set, Delete, Insert
+    CHostSkill m_skill;  // Set, Insert
+};
+
+// Where a text stopped parsing and what the grammar wanted there.
+struct CParseError {
+    std::size_t m_position = 0;  // byte offset into the text
+    std::string m_expected;
+};
+
+struct CChangeParse {
+    std::vector<CChangeCommand> m_commands;
+    bool m_ok = true;
+    CParseError m_error;  // meaningful when !m_ok
+};
+
+struct CSkillParse {
+    CHostSkill m_skill;
+    bool m_ok = true;
+    CParseError m_error;
+};
+
+// Commands joined by ", "; the empty text holds no command.
+CChangeParse ParseChangeText(const std::string& text);
+
+// Exactly one skill text, nothing before or after it.
+CSkillParse ParseSkillText(const std::string& text);
+
+#endif  // SKILLPLANNER_TOOLS_PLANHOST_CHANGETEXT_H
