@@ -1,0 +1,178 @@
+#include "skills/SkillText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SkillTestHelpers.h"
+#include "skills/CGoToPointHighSkill.h"
+#include "skills/CKickHighSkill.h"
+
+namespace {
+
+using Params = std::vector<std::string>;
+
+std::unique_ptr<CHighSkill> MakeSkill(bool goTo, const Params& params) {
+    std::unique_ptr<CHighSkill> skill;
+    if (goTo) {
+        skill = std::make_unique<CGoToPointHighSkill>();
+    } else {
+        skill = std::make_unique<CKickHighSkill>();
+    }
+    for (const std::string& param : params) skill->AddParam(param);
+    return skill;
+}
+
+std::streamoff PositionOf(std::istream& in) {
+    // Asked of the buffer, which answers even when the stream has failed.
+    return in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+}
+
+struct WriteCase {
+    bool goTo;
+    Params params;
+    std::string text;
+};
+
+TEST(SkillText, WritesNameAndQuotedParameters) {
+    const std::vector<WriteCase> cases = {
+        {false, {"f"}, R"(Kick("f"))"},
+        {true, {"1.5", "-2"}, R"(GoToPoint("1.5", "-2"))"},
+        {false, {}, "Kick()"},
+        {false, {R"(say "hi")"}, R"(Kick("say ""hi"""))"},
+        {false, {""}, R"(Kick(""))"},
+        {true, {"", "", ""}, R"(GoToPoint("", "", ""))"},
+        // Nothing but the double quote is escaped.
+        {false, {"a(b), c\\d\n\t'"}, "Kick(\"a(b), c\\d\n\t'\")"},
+        // A value ends at its first NUL.
+        {false, {std::string("ab\0\"cd", 6), "x"}, R"(Kick("ab", "x"))"},
+    };
+    for (const WriteCase& c : cases) {
+        const auto skill = MakeSkill(c.goTo, c.params);
+        EXPECT_EQ(skill->ToString(), c.text);
+        std::ostringstream out;
+        out << "<";
+        std::ostream& result = out << *skill;
+        EXPECT_EQ(&result, &out);
+        EXPECT_EQ(out.str(), "<" + c.text);
+    }
+}
+
+TEST(SkillText, EscapeQuotesDoublesQuotesUpToTheFirstNul) {
+    EXPECT_EQ(EscapeQuotes(""), "");
+    EXPECT_EQ(EscapeQuotes("\""), "\"\"");
+    EXPECT_EQ(EscapeQuotes("a\"b\"\""), "a\"\"b\"\"\"\"");
+    EXPECT_EQ(EscapeQuotes(std::string("x\"\0\"y", 5)), "x\"\"");
+    EXPECT_EQ(EscapeQuotes(std::string("\0abc", 4)), "");
+}
+
+struct ReadCase {
+    std::string text;
+    std::string name;
+    Params params;
+};
+
+TEST(SkillText, ReadsNameAndParametersAndStopsBehindTheClosingParenthesis) {
+    const std::vector<ReadCase> cases = {
+        {R"(Kick("f"))", "Kick", {"f"}},
+        {R"(GoToPoint("1.5", "-2"))", "GoToPoint", {"1.5", "-2"}},
+        {R"(Kick("say ""hi"""))", "Kick", {R"(say"hi")"}},
+        {R"(, GoToPoint ( "1 2" , "3" ))", "GoToPoint", {"12", "3"}},
+        {R"(Kick("a","b"))", "Kick", {"a", ""}},
+        {"Kick(f)", "Kick", {}},
+        {R"(Kick("a" "b"))", "Kick", {R"(a"b)"}},
+        {"Kick()", "Kick", {}},
+        {R"(Kick(""))", "Kick", {""}},
+        {"Go To\tPoint\n(\"1\")", "GoToPoint", {"1"}},
+        {"\r\n\v\f;-- Kick(\"x\")", "Kick", {"x"}},
+        {"\xC3\xA9_k9\xC3\xA9(\"\xFF\")", "_k9\xC3\xA9", {"\xFF"}},
+        {"Ki-ck()", "Ki-ck", {}},
+        {R"(Kick("a"; "b"))", "Kick", {"a", "b"}},  // any character separates values
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        EXPECT_EQ(ReadSkillName(in), c.name);
+        CKickHighSkill skill;
+        skill.AddParam("left over");
+        skill.Read(in);
+        EXPECT_EQ(ParamsOf(skill), c.params);
+        EXPECT_EQ(PositionOf(in), static_cast<std::streamoff>(c.text.size()));
+        EXPECT_EQ(in.rdstate(), std::ios::goodbit);
+
+        EXPECT_EQ(ReadSkillName(in), "");
+        EXPECT_EQ(in.rdstate(), std::ios::eofbit | std::ios::failbit);
+    }
+}
+
+TEST(SkillText, ReadLeavesTheStreamRightBehindTheSkill) {
+    std::istringstream in(R"(Kick("a", "b")GoToPoint()  ,)");
+    ASSERT_EQ(ReadSkillName(in), "Kick");
+    CKickHighSkill kick;
+    kick.Read(in);
+    EXPECT_EQ(PositionOf(in), 14);
+    ASSERT_EQ(ReadSkillName(in), "GoToPoint");
+    EXPECT_EQ(PositionOf(in), 24);
+    CGoToPointHighSkill goTo;
+    goTo.Read(in);
+    EXPECT_EQ(PositionOf(in), 25);
+    EXPECT_EQ(goTo.GetParamCount(), 0);
+    EXPECT_EQ(ReadSkillName(in), "");
+}
+
+TEST(SkillText, WrittenTextReadsBackWithoutItsWhiteSpace) {
+    const auto skill = MakeSkill(true, {R"("quoted""twice")", "has blanks", ""});
+    std::istringstream in(skill->ToString());
+    EXPECT_EQ(ReadSkillName(in), "GoToPoint");
+    CGoToPointHighSkill read;
+    read.Read(in);
+    EXPECT_EQ(ParamsOf(read), (Params{R"("quoted""twice")", "hasblanks", ""}));
+}
+
+TEST(SkillText, NoFurtherNameGivesTheEmptyName) {
+    for (const std::string& text : {std::string(), std::string(" \t\n\v\f\r"), std::string(", ;()\"\x80\xFF"),
+                                    std::string("\0Kick(", 6), std::string(" ,\0Kick(", 8)}) {
+        std::istringstream in(text);
+        EXPECT_EQ(ReadSkillName(in), "") << text.size();
+    }
+}
+
+// Where the text ends inside a skill, the skill is what was read so far.
+struct CutCase {
+    std::string text;
+    std::string name;
+    Params params;
+};
+
+TEST(SkillText, TextEndingInsideASkillGivesWhatWasRead) {
+    const std::vector<CutCase> cases = {
+        {"Kick", "Kick", {}},
+        {"Ki ck ", "Kick", {}},
+        {"Kick(", "Kick", {}},
+        {"Kick( x ", "Kick", {}},
+        {R"(Kick("ab)", "Kick", {"ab"}},
+        {"Kick(\"a\"\"", "Kick", {"a\""}},
+        {R"(Kick("ab")", "Kick", {"ab"}},
+        {"Kick(\"ab\"  ", "Kick", {"ab"}},
+        {R"(Kick("ab",)", "Kick", {"ab"}},
+        {R"(Kick("ab", )", "Kick", {"ab"}},
+        {R"(Kick("ab", ")", "Kick", {"ab", ""}},
+        {R"(Kick("ab", "c)", "Kick", {"ab", "c"}},
+        {R"(Kick("ab", "c")", "Kick", {"ab", "c"}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        EXPECT_EQ(ReadSkillName(in), c.name);
+        CKickHighSkill skill;
+        skill.Read(in);
+        EXPECT_EQ(ParamsOf(skill), c.params);
+        EXPECT_TRUE(in.eof());
+        EXPECT_EQ(ReadSkillName(in), "");
+    }
+}
+
+}  // namespace
