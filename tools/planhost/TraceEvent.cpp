@@ -58,7 +58,7 @@ std::string RenderMembers(const CTraceEvent& event, std::initializer_list<const 
         for (const char* name : skip) skipped = skipped || item.key() == name;
         if (skipped) continue;
         // A text at the end of the line needs no quotes to show where it ends.
-        if (left == 0 && item.value().is_string() && !item.value().empty()) {
+        if (left == 0 && item.value().is_string() && !item.value().get_ref<const std::string&>().empty()) {
             out += " " + item.key() + ": " + Printable(item.value().get<std::string>());
         } else {
             out += " " + item.key() + "=" + RenderValue(item.value());

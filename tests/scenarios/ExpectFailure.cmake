@@ -1,0 +1,20 @@
+# cmake -DEXPECTED=REGEX -P ExpectFailure.cmake -- PROGRAM ARGS...
+# Passes when the program exits non-zero and its stderr matches REGEX.
+set(_command)
+set(_seen_separator OFF)
+math(EXPR _last "${CMAKE_ARGC} - 1")
+foreach(_i RANGE ${_last})
+  if(_seen_separator)
+    list(APPEND _command "${CMAKE_ARGV${_i}}")
+  elseif(CMAKE_ARGV${_i} STREQUAL "--")
+    set(_seen_separator ON)
+  endif()
+endforeach()
+
+execute_process(COMMAND ${_command} RESULT_VARIABLE _status ERROR_VARIABLE _stderr OUTPUT_QUIET)
+if(_status EQUAL 0)
+  message(FATAL_ERROR "exit status 0; expected a failure. stderr:\n${_stderr}")
+endif()
+if(NOT _stderr MATCHES "${EXPECTED}")
+  message(FATAL_ERROR "stderr does not match \"${EXPECTED}\":\n${_stderr}")
+endif()
