@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets=(fuzz_plan_reader fuzz_conversation)
-# Longest input per target: plan texts of a few dozen skills, sessions of a
-# few dozen messages.
-declare -A max_len=([fuzz_plan_reader]=4096 [fuzz_conversation]=8192)
+targets=(fuzz_plan_reader fuzz_conversation fuzz_change_text)
+# Longest input per target: plan and change texts of a few dozen skills,
+# sessions of a few dozen messages.
+declare -A max_len=([fuzz_plan_reader]=4096 [fuzz_conversation]=8192 [fuzz_change_text]=4096)
 
 cmake --preset fuzz
 cmake --build --preset fuzz

@@ -103,7 +103,7 @@ def session(*steps):
 def plan(text, state):
     def step(s):
         s.plan(text)
-        if text is not None and b"Jump" in text:
+        if text is not None and (b"Jump" in text or b"Dance" in text):
             return
         s.state(state)
     return step
@@ -138,6 +138,12 @@ SEEDS = {
     "world_empty": session(world([], [], [])),
     "world_counts_changed": session(world([1, 2, 3], [4], [5, 6], changed=(1, 9), flag_count_change=-2)),
     "two_steps_then_world": session(plan(b"", 3), plan(b'Kick("a")', 3), world([1], [], [2])),
+    # The bundled scenarios' plans, one cycle each.
+    "scenario_kickoff": session(*(plan(b'GoToPoint("1.5", "-2")' + b', Kick("f")' * n, 3) for n in range(3))),
+    "scenario_idle": session(*(plan(b'StandUp(), TurnToBall("left")', state) for state in (0, 2, 4, -3))),
+    "scenario_unknown_skill": session(plan(b'Kick("f"), Dance("slow")', 3), plan(b'Kick("f"), Dance("slow")', 3)),
+    "scenario_world": session(world([7, 9], [3], [100, 101, 102]), plan(b'WalkBack("2")', 1),
+                              plan(b'WalkBack("2")', 3), world([7], [], [])),
     "lifecycle": session(
         message(DESTROY), message(DESTROY), message(PLAN), message(CREATE, 0),
         message(SET_CALLBACK, 1, 1), plan(b'Kick("f")', 3), unknown(0x200), unknown(0x401)),

@@ -1,0 +1,77 @@
+// Arbitrary bytes into the reference host's readers of change texts and
+// skill texts. Both follow the writer's grammar exactly, so whatever they
+// accept must be the writer's own output: written back, it is the very same
+// text, and it parses again to the same commands.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CHostPlan.h"
+#include "ChangeText.h"
+#include "Require.h"
+
+namespace {
+
+std::string FormatCommand(const CChangeCommand& command) {
+    switch (command.m_kind) {
+        case EChangeKind::Set:
+            return "set " + std::to_string(command.m_index) + " " + FormatSkill(command.m_skill);
+        case EChangeKind::Delete:
+            return "delete " + std::to_string(command.m_index);
+        case EChangeKind::Clear:
+            return "clear";
+        case EChangeKind::Insert:
+            return "insert " + std::to_string(command.m_index) + " " + FormatSkill(command.m_skill);
+    }
+    __builtin_trap();
+}
+
+std::string FormatCommands(const std::vector<CChangeCommand>& commands) {
+    std::string text;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i != 0) text += ", ";
+        text += FormatCommand(commands[i]);
+    }
+    return text;
+}
+
+bool SameCommands(const std::vector<CChangeCommand>& a, const std::vector<CChangeCommand>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].m_kind != b[i].m_kind || a[i].m_index != b[i].m_index || !(a[i].m_skill == b[i].m_skill)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckChangeText(const std::string& text) {
+    const CChangeParse parsed = ParseChangeText(text);
+    if (!parsed.m_ok) {
+        Require(parsed.m_commands.empty() && parsed.m_error.m_position <= text.size());
+        return;
+    }
+    const std::string written = FormatCommands(parsed.m_commands);
+    Require(written == text);
+    const CChangeParse reparsed = ParseChangeText(written);
+    Require(reparsed.m_ok && SameCommands(parsed.m_commands, reparsed.m_commands));
+}
+
+void CheckSkillText(const std::string& text) {
+    const CSkillParse parsed = ParseSkillText(text);
+    if (!parsed.m_ok) {
+        Require(parsed.m_error.m_position <= text.size());
+        return;
+    }
+    Require(FormatSkill(parsed.m_skill) == text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckChangeText(text);
+    CheckSkillText(text);
+    return 0;
+}
