@@ -1,0 +1,72 @@
+// The planning step through the loaded plug-in and the plan reader alone,
+// each beside its floor, for host plans of 1 to 10,000 skills at state 3.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "BenchCounters.h"
+#include "CInProcessHost.h"
+#include "PlanFloor.h"
+#include "PlanTexts.h"
+#include "skills/CActionPlan.h"
+
+namespace {
+
+constexpr int kStatePlanKick = 3;
+
+void PlanSizes(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("skills");
+    for (int skills : {1, 10, 100, 1000, 10000}) bench->Arg(skills);
+}
+
+void BM_PlanningStep(benchmark::State& state) {
+    const int skills = static_cast<int>(state.range(0));
+    CInProcessHost host;
+    host.SetPlanText(MakePlanText(skills));
+    host.SetState(kStatePlanKick);
+    const CAllocationWindow allocations;
+    for (auto _ : state) host.PlanAction();
+    allocations.Report(state, "skill", skills);
+    benchmark::DoNotOptimize(host.SubmittedCharacters());
+}
+BENCHMARK(BM_PlanningStep)->Apply(PlanSizes);
+
+void BM_PlanningStepFloor(benchmark::State& state) {
+    const int skills = static_cast<int>(state.range(0));
+    CInProcessHost host;
+    host.SetPlanText(MakePlanText(skills));
+    host.SetState(kStatePlanKick);
+    const CAllocationWindow allocations;
+    for (auto _ : state) PlanStepFloor(&CInProcessHost::Answer);
+    allocations.Report(state, "skill", skills);
+    benchmark::DoNotOptimize(host.SubmittedCharacters());
+}
+BENCHMARK(BM_PlanningStepFloor)->Apply(PlanSizes);
+
+void BM_PlanReader(benchmark::State& state) {
+    const int skills = static_cast<int>(state.range(0));
+    const std::string text = MakePlanText(skills);
+    const CAllocationWindow allocations;
+    for (auto _ : state) {
+        CActionPlan plan;
+        plan.Read(text);
+        plan.Reset(true);
+    }
+    allocations.Report(state, "skill", skills);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_PlanReader)->Apply(PlanSizes);
+
+void BM_PlanReaderFloor(benchmark::State& state) {
+    const int skills = static_cast<int>(state.range(0));
+    const std::string text = MakePlanText(skills);
+    const CAllocationWindow allocations;
+    for (auto _ : state) ReadPlanFloor(text);
+    allocations.Report(state, "skill", skills);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_PlanReaderFloor)->Apply(PlanSizes);
+
+}  // namespace

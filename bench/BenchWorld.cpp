@@ -1,0 +1,43 @@
+// The world refresh through the loaded plug-in beside its floor, for a match
+// of 22 + 22 players and 20 flags and for 10 and 100 times that.
+#include <benchmark/benchmark.h>
+
+#include "BenchCounters.h"
+#include "CInProcessHost.h"
+#include "WorldFloor.h"
+
+namespace {
+
+WorldSize ScaledWorld(std::int64_t scale) {
+    const auto factor = static_cast<std::int32_t>(scale);
+    return {22 * factor, 22 * factor, 20 * factor};
+}
+
+std::int64_t RecordCount(WorldSize size) { return size.players1 + size.players2 + size.flags; }
+
+void WorldScales(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("scale")->Arg(1)->Arg(10)->Arg(100);
+}
+
+void BM_RefreshWorld(benchmark::State& state) {
+    const WorldSize size = ScaledWorld(state.range(0));
+    CInProcessHost host;
+    host.SetWorld(size);
+    const CAllocationWindow allocations;
+    for (auto _ : state) host.UpdateWorld();
+    allocations.Report(state, "record", RecordCount(size));
+}
+BENCHMARK(BM_RefreshWorld)->Apply(WorldScales);
+
+void BM_RefreshWorldFloor(benchmark::State& state) {
+    const WorldSize size = ScaledWorld(state.range(0));
+    CInProcessHost host;
+    host.SetWorld(size);
+    CWorldFloor world;
+    const CAllocationWindow allocations;
+    for (auto _ : state) world.Refresh(&CInProcessHost::Answer);
+    allocations.Report(state, "record", RecordCount(size));
+}
+BENCHMARK(BM_RefreshWorldFloor)->Apply(WorldScales);
+
+}  // namespace

@@ -1,0 +1,59 @@
+// CInProcessHost: a game host inside the benchmark process. It loads the
+// plug-in library, drives it through IPCProcessMsg and answers its requests
+// from fixed data, doing no more per request than a real host must.
+#ifndef SKILLPLANNER_BENCH_CINPROCESSHOST_H
+#define SKILLPLANNER_BENCH_CINPROCESSHOST_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "CPluginLibrary.h"
+#include "skillplanner/ipc.h"
+
+// The shape of the host's world.
+struct WorldSize {
+    std::int32_t players1;
+    std::int32_t players2;
+    std::int32_t flags;
+};
+
+class CInProcessHost {
+public:
+    // Loads the plug-in and sends IPC_CREATE and IPC_SET_CALLBACK. One host
+    // at a time: the callback finds it through a static pointer.
+    CInProcessHost();
+    CInProcessHost(const CInProcessHost&) = delete;
+    CInProcessHost& operator=(const CInProcessHost&) = delete;
+    ~CInProcessHost();  // IPC_DESTROY, then unloads the plug-in
+
+    void SetPlanText(std::string text) { m_planText = std::move(text); }
+    void SetState(std::int32_t state) { m_state = state; }
+    void SetWorld(WorldSize size) { m_world = size; }
+
+    void PlanAction() { m_entry(IPC_PLAN_ACTION, nullptr, nullptr); }
+    void UpdateWorld() { m_entry(IPC_UPDATE_WORLD, nullptr, nullptr); }
+
+    // The callback that the plug-in was given; the floors call it too.
+    static void IPC_CDECL Answer(std::int32_t code, void* wparam, void* lparam);
+
+    // Characters of the change texts received, so that none goes unread.
+    std::uint64_t SubmittedCharacters() const { return m_submitted; }
+
+private:
+    void AnswerPlanText(const PlanTextFlagArgs& flag, const PlanTextArgs& slot) const;
+    void AnswerPlayerIds(PlayerIdsArgs& args) const;
+    void AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const;
+    void AnswerFlags(FlagListArgs& args) const;
+
+    static CInProcessHost* s_current;
+
+    std::unique_ptr<CPluginLibrary> m_library;
+    IPCProcessMsgFn m_entry = nullptr;
+    std::string m_planText;
+    std::int32_t m_state = 0;
+    WorldSize m_world = {0, 0, 0};
+    std::uint64_t m_submitted = 0;
+};
+
+#endif  // SKILLPLANNER_BENCH_CINPROCESSHOST_H

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Reads skillplanner_bench's JSON output, prints each measurement beside its
+floor as a Markdown table, and draws time per skill against plan size for the
+planning step, the plan reader and their floors as an SVG (no plotting library
+needed).
+
+    scripts/plot_bench.py BENCH.json OUT.svg
+"""
+import json
+import math
+import sys
+
+SIZES = [1, 10, 100, 1000, 10000]
+SERIES = [  # benchmark family, label, colour, dashed
+    ("BM_PlanningStep", "planning step", "#1f77b4", False),
+    ("BM_PlanningStepFloor", "planning step floor", "#1f77b4", True),
+    ("BM_PlanReader", "plan reader", "#d62728", False),
+    ("BM_PlanReaderFloor", "plan reader floor", "#d62728", True),
+]
+
+
+def load_runs(path):
+    """run name -> counters of the median (or of the only run)."""
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for entry in data["benchmarks"]:
+        median = entry.get("run_type") == "aggregate" and entry.get("aggregate_name") == "median"
+        single = entry.get("run_type", "iteration") == "iteration"
+        name = entry.get("run_name", entry["name"])
+        if median or (single and name not in runs):
+            runs[name] = entry
+    return data.get("context", {}), runs
+
+
+def ns(seconds):
+    return seconds * 1e9
+
+
+def get(runs, family, arg_name, arg):
+    return runs.get(f"{family}/{arg_name}:{arg}")
+
+
+def print_tables(context, runs):
+    print(f"\nMachine: {context.get('num_cpus', '?')} x {context.get('mhz_per_cpu', '?')} MHz, "
+          f"{context.get('host_name', '?')}, {context.get('date', '')}")
+    print("\n| skills | step ns/skill | floor ns/skill | step/floor | reader MB/s | floor MB/s | "
+          "reader/floor (time) | allocs/skill step | allocs/skill floor |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for size in SIZES:
+        step, floor = get(runs, "BM_PlanningStep", "skills", size), get(runs, "BM_PlanningStepFloor", "skills", size)
+        reader, rfloor = get(runs, "BM_PlanReader", "skills", size), get(runs, "BM_PlanReaderFloor", "skills", size)
+        if not (step and floor and reader and rfloor):
+            continue
+        print(f"| {size} | {ns(step['time_per_skill']):.1f} | {ns(floor['time_per_skill']):.1f} | "
+              f"{step['time_per_skill'] / floor['time_per_skill']:.2f} | "
+              f"{reader['bytes_per_second'] / 1e6:.0f} | {rfloor['bytes_per_second'] / 1e6:.0f} | "
+              f"{rfloor['bytes_per_second'] / reader['bytes_per_second']:.2f} | "
+              f"{step['allocs_per_skill']:.3f} | {floor['allocs_per_skill']:.3f} |")
+
+    print("\n| world (players + flags) | refresh µs | floor µs | refresh/floor | allocs/record | floor allocs/record |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for scale in (1, 10, 100):
+        real, floor = get(runs, "BM_RefreshWorld", "scale", scale), get(runs, "BM_RefreshWorldFloor", "scale", scale)
+        if not (real and floor):
+            continue
+        us = lambda run: run["time_per_record"] * run["records"] * 1e6
+        print(f"| {22 * scale} + {22 * scale}, {20 * scale} | {us(real):.2f} | {us(floor):.2f} | "
+              f"{real['time_per_record'] / floor['time_per_record']:.2f} | "
+              f"{real['allocs_per_record']:.3f} | {floor['allocs_per_record']:.3f} |")
+
+    print("\n| elements | CStack Add ns/elem | vector push_back | CStack InsertAt(0) | vector insert(begin) |")
+    print("|---:|---:|---:|---:|---:|")
+    for count in (100, 1000, 10000):
+        cells = [get(runs, family, "elements", count) for family in
+                 ("BM_CStackAdd", "BM_VectorPushBack", "BM_CStackInsertFront", "BM_VectorInsertFront")]
+        if all(cells):
+            print(f"| {count} | " + " | ".join(f"{ns(c['time_per_element']):.2f}" for c in cells) + " |")
+
+    step = get(runs, "BM_PlanningStep", "skills", 10000)
+    stack = get(runs, "BM_CStackAdd", "elements", 10000)
+    if step and stack:
+        share = stack["time_per_element"] / step["time_per_skill"]
+        print(f"\nGrowing the skill list to 10,000 skills takes {share:.1%} of the 10,000-skill step.")
+
+
+def svg_plot(runs, out_path):
+    width, height, left, right, top, bottom = 720, 440, 70, 190, 30, 60
+    plot_w, plot_h = width - left - right, height - top - bottom
+    series = []
+    for family, label, colour, dashed in SERIES:
+        points = [(size, ns(run["time_per_skill"])) for size in SIZES
+                  if (run := get(runs, family, "skills", size))]
+        if points:
+            series.append((label, colour, dashed, points))
+    if not series:
+        raise SystemExit("no planning benchmarks in the JSON")
+    y_max = max(y for *_, points in series for _, y in points)
+    step = 10 ** math.floor(math.log10(y_max))
+    y_top = math.ceil(y_max / step) * step
+    x_lo, x_hi = math.log10(SIZES[0]), math.log10(SIZES[-1])
+
+    def x_of(size):
+        return left + (math.log10(size) - x_lo) / (x_hi - x_lo) * plot_w
+
+    def y_of(value):
+        return top + plot_h - value / y_top * plot_h
+
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+             f'font-family="sans-serif" font-size="12">',
+             f'<rect width="{width}" height="{height}" fill="white"/>',
+             f'<text x="{left + plot_w / 2}" y="18" text-anchor="middle" font-size="14">'
+             'Time per skill against plan size</text>']
+    ticks = 5
+    for i in range(ticks + 1):
+        value = y_top * i / ticks
+        y = y_of(value)
+        parts.append(f'<line x1="{left}" y1="{y:.1f}" x2="{left + plot_w}" y2="{y:.1f}" stroke="#ddd"/>')
+        parts.append(f'<text x="{left - 6}" y="{y + 4:.1f}" text-anchor="end">{value:g}</text>')
+    for size in SIZES:
+        x = x_of(size)
+        parts.append(f'<line x1="{x:.1f}" y1="{top}" x2="{x:.1f}" y2="{top + plot_h}" stroke="#eee"/>')
+        parts.append(f'<text x="{x:.1f}" y="{top + plot_h + 18}" text-anchor="middle">{size:,}</text>')
+    parts.append(f'<rect x="{left}" y="{top}" width="{plot_w}" height="{plot_h}" fill="none" stroke="black"/>')
+    parts.append(f'<text x="{left + plot_w / 2}" y="{height - 15}" text-anchor="middle">'
+                 'skills in the host plan (log scale)</text>')
+    parts.append(f'<text transform="translate(18 {top + plot_h / 2}) rotate(-90)" text-anchor="middle">'
+                 'ns per skill</text>')
+    for index, (label, colour, dashed, points) in enumerate(series):
+        dash = ' stroke-dasharray="6 4"' if dashed else ""
+        path = " ".join(f"{x_of(s):.1f},{y_of(v):.1f}" for s, v in points)
+        parts.append(f'<polyline points="{path}" fill="none" stroke="{colour}" stroke-width="2"{dash}/>')
+        for s, v in points:
+            parts.append(f'<circle cx="{x_of(s):.1f}" cy="{y_of(v):.1f}" r="3" fill="{colour}"/>')
+        ly = top + 16 + index * 20
+        lx = left + plot_w + 14
+        parts.append(f'<line x1="{lx}" y1="{ly}" x2="{lx + 28}" y2="{ly}" stroke="{colour}" '
+                     f'stroke-width="2"{dash}/>')
+        parts.append(f'<text x="{lx + 34}" y="{ly + 4}">{label}</text>')
+    parts.append("</svg>")
+    with open(out_path, "w") as f:
+        f.write("\n".join(parts) + "\n")
+
+
+def main():
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    context, runs = load_runs(sys.argv[1])
+    print_tables(context, runs)
+    svg_plot(runs, sys.argv[2])
+    print(f"\nPlot: {sys.argv[2]}")
+
+
+if __name__ == "__main__":
+    main()
