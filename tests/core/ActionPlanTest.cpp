@@ -1,0 +1,249 @@
+#include "skills/CActionPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocationHook.h"
+#include "SkillTestHelpers.h"
+#include "skills/CGoToPointHighSkill.h"
+#include "skills/CKickHighSkill.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// A plan holding Kick("x"), GoToPoint("y"), Kick("z") and no commands.
+class ActionPlan : public ::testing::Test {
+protected:
+    ActionPlan() {
+        m_plan.Read(R"(Kick("x"), GoToPoint("y"), Kick("z"))");
+        m_x = m_plan.GetAt(0);
+        m_y = m_plan.GetAt(1);
+        m_z = m_plan.GetAt(2);
+    }
+    ~ActionPlan() override { m_plan.Reset(true); }
+
+    CActionPlan m_plan;
+    CHighSkill* m_x;
+    CHighSkill* m_y;
+    CHighSkill* m_z;
+};
+
+struct EditCase {
+    const char* name;
+    void (*edit)(CActionPlan& plan, CHighSkill& given);  // given is GoToPoint("1", "2")
+    std::string command;
+    Texts skills;
+};
+
+class ActionPlanEdit : public ActionPlan, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ActionPlanEdit, EditsTheListAndRecordsTheIndexAsPassed) {
+    const EditCase& c = GetParam();
+    auto given = SkillWith<CGoToPointHighSkill>({"1", "2"});
+    c.edit(m_plan, given);
+    EXPECT_EQ(m_plan.GetChangeText(), c.command);
+    EXPECT_EQ(SkillTextsOf(m_plan), c.skills);
+    EXPECT_EQ(ParamsOf(given), (Texts{"1", "2"}));
+}
+
+const char* const kG = R"(GoToPoint("1", "2"))";
+const char* const kX = R"(Kick("x"))";
+const char* const kY = R"(GoToPoint("y"))";
+const char* const kZ = R"(Kick("z"))";
+
+INSTANTIATE_TEST_SUITE_P(ActionPlan, ActionPlanEdit,
+                         ::testing::Values(EditCase{"Set0",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Set(&g, 0); },
+                                                    R"(set 0 GoToPoint("1", "2"))",
+                                                    {R"(Kick("1", "2"))", kY, kZ}},
+                                           EditCase{"Delete0",
+                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(0); },
+                                                    "delete 0",
+                                                    {kY, kZ}},
+                                           EditCase{"Delete2",
+                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(2); },
+                                                    "delete 2",
+                                                    {kX, kY}},
+                                           EditCase{"DeleteMinus1",
+                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(-1); },
+                                                    "delete -1",
+                                                    {kX, kY}},
+                                           EditCase{"DeleteMinus3",
+                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(-3); },
+                                                    "delete -3",
+                                                    {kX, kY}},
+                                           EditCase{"DeleteAtCount",
+                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(3); },
+                                                    "delete 3",
+                                                    {kX, kY, kZ}},
+                                           EditCase{"DeletePastCount",
+                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(7); },
+                                                    "delete 7",
+                                                    {kX, kY, kZ}},
+                                           EditCase{"Clear",
+                                                    [](CActionPlan& p, CHighSkill&) { p.Clear(); },
+                                                    "clear",
+                                                    {}},
+                                           EditCase{"Insert0",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 0); },
+                                                    R"(insert 0 GoToPoint("1", "2"))",
+                                                    {kG, kX, kY, kZ}},
+                                           EditCase{"Insert1",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 1); },
+                                                    R"(insert 1 GoToPoint("1", "2"))",
+                                                    {kX, kG, kY, kZ}},
+                                           EditCase{"InsertAtCount",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 3); },
+                                                    R"(insert 3 GoToPoint("1", "2"))",
+                                                    {kX, kY, kZ, kG}},
+                                           EditCase{"InsertPastCount",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 7); },
+                                                    R"(insert 7 GoToPoint("1", "2"))",
+                                                    {kX, kY, kZ, kG}},
+                                           EditCase{"InsertMinus1",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, -1); },
+                                                    R"(insert -1 GoToPoint("1", "2"))",
+                                                    {kX, kY, kZ, kG}},
+                                           EditCase{"InsertMinus3",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, -3); },
+                                                    R"(insert -3 GoToPoint("1", "2"))",
+                                                    {kX, kY, kZ, kG}},
+                                           EditCase{"Add",
+                                                    [](CActionPlan& p, CHighSkill& g) { p.Add(&g); },
+                                                    R"(insert -1 GoToPoint("1", "2"))",
+                                                    {kX, kY, kZ, kG}},
+                                           EditCase{
+                                               "IndexWrittenInFull",
+                                               [](CActionPlan& p, CHighSkill&) { p.Delete(-2147483647 - 1); },
+                                               "delete -2147483648",
+                                               {kX, kY}},
+                                           EditCase{"AddThenDeleteBothRecorded",
+                                                    [](CActionPlan& p, CHighSkill& g) {
+                                                        p.Add(&g);
+                                                        p.Delete(-1);
+                                                    },
+                                                    R"(insert -1 GoToPoint("1", "2"), delete -1)",
+                                                    {kX, kY, kZ}}),
+                         [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+TEST_F(ActionPlan, DeleteRemovesTheVerySkillAndKeepsTheOthers) {
+    m_plan.Delete(1);
+    ASSERT_EQ(m_plan.GetCount(), 2);
+    EXPECT_EQ(m_plan.GetAt(0), m_x);
+    EXPECT_EQ(m_plan.GetAt(1), m_z);
+}
+
+TEST_F(ActionPlan, InsertStoresAnIndependentClone) {
+    auto given = std::make_unique<CKickHighSkill>(SkillWith<CKickHighSkill>({"k"}));
+    m_plan.Insert(given.get(), 1);
+    CHighSkill* stored = m_plan.GetAt(1);
+    EXPECT_NE(stored, given.get());
+    EXPECT_NE(dynamic_cast<CKickHighSkill*>(stored), nullptr);
+    EXPECT_EQ(m_plan.GetAt(0), m_x);
+    EXPECT_EQ(m_plan.GetAt(2), m_y);
+    EXPECT_EQ(m_plan.GetAt(3), m_z);
+    given->SetParam("changed", 0);
+    given.reset();
+    EXPECT_EQ(stored->ToString(), R"(Kick("k"))");
+}
+
+TEST_F(ActionPlan, SetWithAnotherKindKeepsTheStoredSkillAndItsKind) {
+    auto given = SkillWith<CGoToPointHighSkill>({"1", "2"});
+    m_plan.Set(&given, 2);
+    EXPECT_EQ(m_plan.GetAt(2), m_z);
+    EXPECT_NE(dynamic_cast<CKickHighSkill*>(m_z), nullptr);
+    EXPECT_EQ(ParamsOf(*m_z), (Texts{"1", "2"}));
+    EXPECT_NE(m_z->GetParam(0), given.GetParam(0));
+    EXPECT_EQ(m_plan.GetChangeText(), R"(set 2 GoToPoint("1", "2"))");
+}
+
+TEST_F(ActionPlan, SetWithTheStoredSkillItselfKeepsItsParameters) {
+    m_plan.Set(m_y, 1);
+    EXPECT_EQ(SkillTextsOf(m_plan), (Texts{kX, kY, kZ}));
+    EXPECT_EQ(m_plan.GetChangeText(), R"(set 1 GoToPoint("y"))");
+}
+
+TEST(ActionPlanEmpty, StartsEmptyAndRecordsEditsThatFindNothing) {
+    CActionPlan plan;
+    EXPECT_EQ(plan.GetCount(), 0);
+    EXPECT_EQ(plan.GetChangeText(), "");
+    plan.Delete(-1);
+    plan.Delete(0);
+    plan.Clear();
+    EXPECT_EQ(plan.GetCount(), 0);
+    EXPECT_EQ(plan.GetChangeText(), "delete -1, delete 0, clear");
+}
+
+TEST(ActionPlanEmpty, AddOfKickGivesTheInsertCommand) {
+    CActionPlan plan;
+    auto kick = SkillWith<CKickHighSkill>({"f"});
+    plan.Add(&kick);
+    EXPECT_EQ(SkillTextsOf(plan), Texts{R"(Kick("f"))"});
+    EXPECT_EQ(plan.GetChangeText(), R"(insert -1 Kick("f"))");
+    plan.Reset(true);
+}
+
+TEST_F(ActionPlan, ChangeTextJoinsCommandsWithoutEscaping) {
+    m_plan.Delete(0);
+    EXPECT_EQ(m_plan.GetChangeText(), "delete 0");
+    auto given = SkillWith<CKickHighSkill>({"a, b", "say \"hi\""});
+    m_plan.Insert(&given, 0);
+    m_plan.Clear();
+    const std::string expected = R"(delete 0, insert 0 Kick("a, b", "say ""hi"""), clear)";
+    EXPECT_EQ(m_plan.GetChangeText(), expected);
+    EXPECT_EQ(m_plan.GetChangeText(), expected);
+}
+
+TEST_F(ActionPlan, ResetEmptiesTheLogAndWithTheFlagTheSkills) {
+    m_plan.Delete(7);
+    m_plan.Reset(false);
+    EXPECT_EQ(m_plan.GetChangeText(), "");
+    EXPECT_EQ(SkillTextsOf(m_plan), (Texts{kX, kY, kZ}));
+    EXPECT_EQ(m_plan.GetAt(0), m_x);
+
+    m_plan.Delete(7);
+    m_plan.Reset(true);
+    EXPECT_EQ(m_plan.GetChangeText(), "");
+    EXPECT_EQ(m_plan.GetCount(), 0);
+}
+
+TEST(ActionPlanLifetime, ResetWithSkillsFreesEverything) {
+    const long before = allocation_hook::LiveCount();
+    {
+        CActionPlan plan;
+        plan.Read(R"(Kick("a parameter long enough for the heap"), GoToPoint("1", "2"))");
+        auto given = SkillWith<CKickHighSkill>({"f"});
+        plan.Add(&given);
+        plan.Delete(0);
+        plan.Reset(true);
+    }
+    EXPECT_EQ(allocation_hook::LiveCount(), before);
+}
+
+TEST(ActionPlanLifetime, DestructorDeletesTheCommandsButNotTheSkills) {
+    auto given = SkillWith<CGoToPointHighSkill>({"a parameter long enough for the heap", "2"});
+    // What one stored skill holds on the heap.
+    const long beforeProbe = allocation_hook::LiveCount();
+    CHighSkill* probe = given.Clone();
+    const long skillAllocations = allocation_hook::LiveCount() - beforeProbe;
+    delete probe;
+
+    const long beforePlan = allocation_hook::LiveCount();
+    CHighSkill* stored = nullptr;
+    {
+        CActionPlan plan;
+        plan.Add(&given);
+        plan.Delete(5);  // a second command; deletes nothing
+        stored = plan.GetAt(0);
+    }
+    ASSERT_EQ(allocation_hook::LiveCount() - beforePlan, skillAllocations);
+    EXPECT_EQ(ParamsOf(*stored), ParamsOf(given));
+    delete stored;
+    EXPECT_EQ(allocation_hook::LiveCount(), beforePlan);
+}
+
+}  // namespace
