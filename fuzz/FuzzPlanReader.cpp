@@ -1,6 +1,7 @@
 // Arbitrary bytes as a host's plan text. The reader may only ever raise
 // "Unknown high skill."; the plan it leaves must reset and destroy cleanly;
-// and the text form of every skill read must read back to the same skill.
+// the text form of every skill read must read back to the same skill; and
+// reading appends behind what the plan already holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "Require.h"
 #include "skills/CActionPlan.h"
 #include "skills/CHighSkill.h"
+#include "skills/CKickHighSkill.h"
 #include "skills/CharReads.h"
 
 namespace {
@@ -51,12 +53,24 @@ void RequireReadsBackAs(const CHighSkill& skill, const std::string& written) {
     reread.Reset(true);
 }
 
+// A second reading of the same text, into a plan that holds skills and a
+// recorded command, appends the same skills again and empties the log.
+void RequireRereadAppends(CActionPlan& plan, const std::string& text) {
+    const int count = plan.GetCount();
+    CKickHighSkill marker;
+    plan.Add(&marker);
+    Require(!ReadReportingUnknownSkill(plan, text));
+    Require(plan.GetChangeText().empty());
+    Require(plan.GetCount() == 2 * count + 1);
+    for (int i = 0; i < count; ++i) RequireSameSkill(*plan.GetAt(i), *plan.GetAt(count + 1 + i));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     CActionPlan plan;
-    ReadReportingUnknownSkill(plan, text);
+    const bool unknown = ReadReportingUnknownSkill(plan, text);
     // Reading records no command, whether it ended normally or not.
     Require(plan.GetChangeText().empty());
 
@@ -66,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (SurvivesRoundTrip(skill)) RequireReadsBackAs(skill, written);
     }
 
+    if (!unknown) RequireRereadAppends(plan, text);
+
     plan.Reset(true);
-    Require(plan.GetCount() == 0);
+    Require(plan.GetCount() == 0 && plan.GetChangeText().empty());
     return 0;
 }
