@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     COptions options;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) return Fail(error + "\n" + kUsage);
+    if (!ParseOptions(argc, argv, options, error)) return Fail(error + " (try planhost --help)");
     if (options.m_help) {
         std::cout << kUsage;
         return kExitOk;
