@@ -11,9 +11,10 @@ if(WIN32)
   target_sources(skillplanner PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin/DllMain.cpp)
   # skillplanner.dll, not libskillplanner.dll; the host loads it by that name.
   set_target_properties(skillplanner PROPERTIES PREFIX "" IMPORT_PREFIX "")
-  # No C++ or GCC runtime DLL: only Windows system DLLs are imported.
-  target_link_options(skillplanner PRIVATE -static-libgcc -static-libstdc++ -static
-    -Wl,--kill-at)
+  # No C++ or GCC runtime DLL: only Windows system DLLs are imported. The
+  # one export is cdecl and carries no @N decoration to strip, and its
+  # dllexport keeps the linker from exporting every other symbol.
+  target_link_options(skillplanner PRIVATE -static-libgcc -static-libstdc++ -static)
 else()
   # Hidden visibility alone still leaks GNU-unique statics of the standard
   # library; the version script keeps the dynamic table to the one export.

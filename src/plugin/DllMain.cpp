@@ -2,7 +2,10 @@
 // notifications.
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+// C linkage stated, not left to the compiler: the C runtime's DLL startup
+// calls DllMain by its plain name, and a C++ name would leave the runtime's
+// default entry in its place.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) DisableThreadLibraryCalls(instance);
     return TRUE;
 }

@@ -1,0 +1,23 @@
+// The record layouts as the C compiler of a host written in C sees them.
+#ifndef SKILLPLANNER_TESTS_PLATFORM_CRECORDLAYOUT_H
+#define SKILLPLANNER_TESTS_PLATFORM_CRECORDLAYOUT_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct CRecordLayout {
+    size_t createArgs, setCallbackArgs, planTextFlagArgs, planTextArgs, stateArgs, logArgs, submitPlanArgs,
+        playerIdsArgs, playerKeyArgs, playerDataArgs, flagListArgs;
+    size_t vectorSize, vectorX, vectorY, vectorZ, vectorTag;
+} CRecordLayout;
+
+CRecordLayout CRecordLayoutOfC(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif  // SKILLPLANNER_TESTS_PLATFORM_CRECORDLAYOUT_H

@@ -1,0 +1,94 @@
+# Reads the plug-in library's tables with objdump and fails on anything a host
+# would trip over: the wrong file format, an export besides IPCProcessMsg or a
+# decorated one, and on Windows an import of a C++ or GCC runtime DLL, or a
+# load entry that is not ours.
+#   cmake -DOBJDUMP=<objdump> -DLIBRARY=<library> -DFORMAT=<format or empty>
+#         -DWINDOWS=<bool> -P CheckLibraryTables.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+set(system_dlls kernel32.dll msvcrt.dll user32.dll advapi32.dll ntdll.dll)
+
+function(objdump flag out)
+  execute_process(COMMAND ${OBJDUMP} ${flag} ${LIBRARY}
+    OUTPUT_VARIABLE text ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} ${flag} ${LIBRARY} failed: ${error}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(problems "")
+macro(problem text)
+  string(APPEND problems "  ${text}\n")
+endmacro()
+
+objdump(-p headers)
+if(FORMAT AND NOT headers MATCHES "file format ${FORMAT}\n")
+  string(REGEX MATCH "file format [^\n]*" found "${headers}")
+  problem("expected file format ${FORMAT}, found ${found}")
+endif()
+
+if(WINDOWS)
+  # Export names sit in the name pointer table; its address table counts
+  # ordinal-only exports as well.
+  string(REGEX MATCH "Export Address Table[ \t]+([0-9a-fA-F]+)" _ "${headers}")
+  math(EXPR address_count "0x0${CMAKE_MATCH_1}")
+  string(FIND "${headers}" "[Ordinal/Name Pointer] Table" start)
+  set(exports "")
+  if(start GREATER -1)
+    string(SUBSTRING "${headers}" ${start} -1 table)
+    string(REGEX MATCH "^[^\n]*\n(([ \t]+\\[ *[0-9]+\\][^\n]*\n)*)" _ "${table}")
+    string(REGEX MATCHALL "\\] [^\n]+" entries "${CMAKE_MATCH_1}")
+    foreach(entry IN LISTS entries)
+      string(SUBSTRING "${entry}" 2 -1 name)
+      list(APPEND exports "${name}")
+    endforeach()
+  endif()
+  if(NOT exports STREQUAL "IPCProcessMsg" OR NOT address_count EQUAL 1)
+    problem("expected the one export IPCProcessMsg, found ${address_count} address(es), names: ${exports}")
+  endif()
+
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+  if(NOT imports)
+    problem("no import table")
+  endif()
+  foreach(import IN LISTS imports)
+    string(SUBSTRING "${import}" 10 -1 dll)
+    string(TOLOWER "${dll}" dll_lower)
+    if(NOT dll_lower IN_LIST system_dlls)
+      problem("imports ${dll}, which is not a Windows system DLL")
+    endif()
+  endforeach()
+
+  # The runtime's DLL startup calls DllMain by its C name; when that name is
+  # not defined by DllMain.cpp, the runtime's empty default was linked.
+  objdump(-t symbols)
+  string(FIND "${symbols}" " _DllMain@12\n" at)
+  if(at EQUAL -1)
+    problem("no _DllMain@12 in the symbol table")
+  else()
+    string(SUBSTRING "${symbols}" 0 ${at} before)
+    string(REGEX MATCHALL "\\(scl 103\\) \\(nx [0-9]+\\) 0x[0-9a-f]+ [^\n]+" files "${before}")
+    list(GET files -1 file)
+    if(NOT file MATCHES " DllMain\\.cpp$")
+      problem("_DllMain@12 comes from ${file}, not from DllMain.cpp")
+    endif()
+  endif()
+else()
+  objdump(-T dynamic)
+  string(REGEX MATCHALL "\n[0-9a-f]+ [gu][^\n]*" defined "${dynamic}")
+  set(exports "")
+  foreach(line IN LISTS defined)
+    string(REGEX MATCH "[^ \t]+$" name "${line}")
+    list(APPEND exports "${name}")
+  endforeach()
+  if(NOT exports STREQUAL "IPCProcessMsg")
+    problem("expected the one export IPCProcessMsg, found: ${exports}")
+  endif()
+endif()
+
+if(problems)
+  message(FATAL_ERROR "${LIBRARY}:\n${problems}")
+endif()
+message(STATUS "${LIBRARY}: format ${FORMAT}, exports ${exports}, imports ${imports}")
