@@ -72,13 +72,28 @@ CTraceEvent VectorJson(const CVectorData& vector) {
     return out;
 }
 
+CTraceEvent MessageEvent(std::int32_t msg) {
+    CTraceEvent event = MakeEvent(MessageName(msg));
+    event["code"] = msg;
+    return event;
+}
+
+CTraceEvent PlanEvent(long long cycle, const CHostPlan& plan) {
+    CTraceEvent event = MakeEvent("plan");
+    event["cycle"] = cycle;
+    event["count"] = plan.GetCount();
+    event["text"] = plan.ToText();
+    return event;
+}
+
 // Counts the plug-in cannot allocate for are told as 0; the scenario's lists
 // are never that long, but the cast must not wrap.
 std::int32_t CountOf(std::size_t size) { return static_cast<std::int32_t>(size); }
 
 }  // namespace
 
-CHost::CHost(IPCProcessMsgFn entry, CTraceSink& sink) : m_entry(entry), m_sink(sink) {}
+CHost::CHost(IPCProcessMsgFn entry, CTraceSink& sink)
+    : m_entry(entry), m_sink(sink), m_tracing(sink.IsRecording()) {}
 
 CHost::~CHost() {
     if (g_pActiveHost == this) g_pActiveHost = nullptr;
@@ -92,23 +107,16 @@ void CHost::Play(const CScenario& scenario, long long repeat, const ProgressFn& 
     std::int32_t reply = 0;
     CreateArgs create{&reply};
     Send(IPC_CREATE, nullptr, &create);
-    CTraceEvent created = MakeEvent("IPC_CREATE");
-    created["code"] = IPC_CREATE;
+    CTraceEvent created = MessageEvent(IPC_CREATE);
     created["reply"] = reply;
     m_sink.Emit(created);
     if (reply != 3) Problem("IPC_CREATE", "the reply is " + std::to_string(reply) + ", not 3");
 
     SetCallbackArgs callback{&CHost::Callback};
-    CTraceEvent registered = MakeEvent("IPC_SET_CALLBACK");
-    registered["code"] = IPC_SET_CALLBACK;
-    m_sink.Emit(registered);
+    m_sink.Emit(MessageEvent(IPC_SET_CALLBACK));
     Send(IPC_SET_CALLBACK, &callback, nullptr);
 
-    CTraceEvent initial = MakeEvent("plan");
-    initial["cycle"] = 0;
-    initial["count"] = m_plan.GetCount();
-    initial["text"] = m_plan.ToText();
-    m_sink.Emit(initial);
+    m_sink.Emit(PlanEvent(0, m_plan));
 
     const long long total = repeat * static_cast<long long>(scenario.m_cycles.size());
     long long number = 0;
@@ -120,25 +128,23 @@ void CHost::Play(const CScenario& scenario, long long repeat, const ProgressFn& 
     }
 
     m_cycle = &kNoCycle;
-    CTraceEvent destroyed = MakeEvent("IPC_DESTROY");
-    destroyed["code"] = IPC_DESTROY;
-    m_sink.Emit(destroyed);
+    m_sink.Emit(MessageEvent(IPC_DESTROY));
     Send(IPC_DESTROY, nullptr, nullptr);
     g_pActiveHost = nullptr;
 }
 
 void CHost::PlayCycle(const CCycle& cycle, long long number) {
     m_cycle = &cycle;
-    CTraceEvent start = MakeEvent("cycle");
-    start["cycle"] = number;
-    start["state"] = cycle.m_state;
-    m_sink.Emit(start);
+    if (m_tracing) {
+        CTraceEvent start = MakeEvent("cycle");
+        start["cycle"] = number;
+        start["state"] = cycle.m_state;
+        m_sink.Emit(start);
+    }
 
     for (const EHostMessage message : cycle.m_send) {
         const std::int32_t msg = message == EHostMessage::PlanAction ? IPC_PLAN_ACTION : IPC_UPDATE_WORLD;
-        CTraceEvent sent = MakeEvent(MessageName(msg));
-        sent["code"] = msg;
-        m_sink.Emit(sent);
+        if (m_tracing) m_sink.Emit(MessageEvent(msg));
         Send(msg, nullptr, nullptr);
         if (m_planText) {
             Problem("IPC_GET_ACTION_PLAN", "the plan text was never given back (no call with the flag 0)");
@@ -146,11 +152,7 @@ void CHost::PlayCycle(const CCycle& cycle, long long number) {
         }
     }
 
-    CTraceEvent plan = MakeEvent("plan");
-    plan["cycle"] = number;
-    plan["count"] = m_plan.GetCount();
-    plan["text"] = m_plan.ToText();
-    m_sink.Emit(plan);
+    if (m_tracing) m_sink.Emit(PlanEvent(number, m_plan));
 }
 
 void CHost::Send(std::int32_t msg, void* wparam, void* lparam) {
@@ -228,8 +230,11 @@ void CHost::AnswerActionPlan(void* wparam, void* lparam) {
     if (text == nullptr || text->ppText == nullptr) return Problem(name, "no PlanTextArgs.ppText");
 
     const std::uint8_t acquire = *flag->pAcquire;
-    CTraceEvent event = RequestEvent(IPC_GET_ACTION_PLAN);
-    event["acquire"] = acquire;
+    CTraceEvent event;
+    if (m_tracing) {
+        event = RequestEvent(IPC_GET_ACTION_PLAN);
+        event["acquire"] = acquire;
+    }
     if (acquire != 0) {
         if (m_planText) {
             Problem(name, "asked for the plan text again before giving it back");
@@ -239,11 +244,13 @@ void CHost::AnswerActionPlan(void* wparam, void* lparam) {
         m_planText.reset(new char[planText.size() + 1]);
         std::memcpy(m_planText.get(), planText.c_str(), planText.size() + 1);
         *text->ppText = m_planText.get();
-        event["text"] = planText;
-        m_sink.Emit(event);
+        if (m_tracing) {
+            event["text"] = planText;
+            m_sink.Emit(event);
+        }
         return;
     }
-    m_sink.Emit(event);
+    if (m_tracing) m_sink.Emit(event);
     if (!m_planText) return Problem(name, "gave back a plan text it was not handed");
     if (*text->ppText != m_planText.get()) Problem(name, "the slot no longer holds the plan text's address");
     ReleasePlanText();
@@ -254,6 +261,7 @@ void CHost::AnswerState(void* wparam, void* lparam) {
     if (wparam != nullptr) Problem("IPC_GET_STATE", "wparam is not null");
     if (args == nullptr || args->pState == nullptr) return Problem("IPC_GET_STATE", "no StateArgs.pState");
     *args->pState = m_cycle->m_state;
+    if (!m_tracing) return;
     CTraceEvent event = RequestEvent(IPC_GET_STATE);
     event["state"] = m_cycle->m_state;
     m_sink.Emit(event);
@@ -270,18 +278,26 @@ void CHost::AnswerPlayerIds(void* wparam, void* lparam) {
     const std::int32_t count2 = CountOf(m_cycle->m_players2.size());
     *args->pCount1 = count1;
     *args->pCount2 = count2;
+    const bool countsCall = args->pIds1 == nullptr && args->pIds2 == nullptr;
+    if (!countsCall && (args->pIds1 == nullptr || args->pIds2 == nullptr)) {
+        return Problem(name, "one id array is null");
+    }
+    CTraceEvent ids1 = CTraceEvent::array();
+    CTraceEvent ids2 = CTraceEvent::array();
+    if (!countsCall) {
+        for (std::int32_t i = 0; i < count1; ++i) args->pIds1[i] = m_cycle->m_players1[i].m_id;
+        for (std::int32_t i = 0; i < count2; ++i) args->pIds2[i] = m_cycle->m_players2[i].m_id;
+    }
+    if (!m_tracing) return;
     CTraceEvent event = RequestEvent(IPC_GET_PLAYER_IDS);
-    if (args->pIds1 == nullptr && args->pIds2 == nullptr) {
+    if (countsCall) {
         event["count1"] = count1;
         event["count2"] = count2;
         m_sink.Emit(event);
         return;
     }
-    if (args->pIds1 == nullptr || args->pIds2 == nullptr) return Problem(name, "one id array is null");
-    CTraceEvent ids1 = CTraceEvent::array();
-    CTraceEvent ids2 = CTraceEvent::array();
-    for (std::int32_t i = 0; i < count1; ++i) ids1.push_back(args->pIds1[i] = m_cycle->m_players1[i].m_id);
-    for (std::int32_t i = 0; i < count2; ++i) ids2.push_back(args->pIds2[i] = m_cycle->m_players2[i].m_id);
+    for (std::int32_t i = 0; i < count1; ++i) ids1.push_back(args->pIds1[i]);
+    for (std::int32_t i = 0; i < count2; ++i) ids2.push_back(args->pIds2[i]);
     event["ids1"] = ids1;
     event["ids2"] = ids2;
     m_sink.Emit(event);
@@ -299,9 +315,6 @@ void CHost::AnswerPlayer(void* wparam, void* lparam) {
     }
     const std::uint8_t firstList = *key->pFirstList;
     const std::int32_t id = *key->pId;
-    CTraceEvent event = RequestEvent(IPC_GET_PLAYER);
-    event["list"] = firstList == 1 ? 1 : 2;
-    event["id"] = id;
     if (firstList > 1) Problem(name, "the list flag is " + std::to_string(firstList) + ", neither 1 nor 0");
 
     const auto& players = firstList == 1 ? m_cycle->m_players1 : m_cycle->m_players2;
@@ -316,10 +329,15 @@ void CHost::AnswerPlayer(void* wparam, void* lparam) {
     *data->pScalar = player->m_scalar;
     WriteVector(*data->pVec1, player->m_vec1);
     WriteVector(*data->pVec2, player->m_vec2);
-    event["scalar"] = player->m_scalar;
-    event["vec1"] = VectorJson(player->m_vec1);
-    event["vec2"] = VectorJson(player->m_vec2);
-    m_sink.Emit(event);
+    if (m_tracing) {
+        CTraceEvent event = RequestEvent(IPC_GET_PLAYER);
+        event["list"] = firstList == 1 ? 1 : 2;
+        event["id"] = id;
+        event["scalar"] = player->m_scalar;
+        event["vec1"] = VectorJson(player->m_vec1);
+        event["vec2"] = VectorJson(player->m_vec2);
+        m_sink.Emit(event);
+    }
     if (player == &kUnknown)
         Problem(name, "id " + std::to_string(id) + " is not in that list; answered zeros");
 }
@@ -333,8 +351,9 @@ void CHost::AnswerFlags(void* wparam, void* lparam) {
     const auto& flags = m_cycle->m_flags;
     const std::int32_t count = CountOf(flags.size());
     *args->pCount = count;
-    CTraceEvent event = RequestEvent(IPC_GET_FLAGS);
     if (args->pIds == nullptr && args->ppVec1 == nullptr && args->ppVec2 == nullptr) {
+        if (!m_tracing) return;
+        CTraceEvent event = RequestEvent(IPC_GET_FLAGS);
         event["count"] = count;
         m_sink.Emit(event);
         return;
@@ -347,18 +366,22 @@ void CHost::AnswerFlags(void* wparam, void* lparam) {
             return Problem(name, "vector pointer " + std::to_string(k) + " is null");
         }
     }
-    CTraceEvent list = CTraceEvent::array();
     for (std::int32_t k = 0; k < count; ++k) {
         const CFlagData& flag = flags[static_cast<std::size_t>(k)];
         args->pIds[k] = flag.m_id;
         WriteVector(*args->ppVec1[k], flag.m_vec1);
         WriteVector(*args->ppVec2[k], flag.m_vec2);
+    }
+    if (!m_tracing) return;
+    CTraceEvent list = CTraceEvent::array();
+    for (const CFlagData& flag : flags) {
         CTraceEvent item = CTraceEvent::object();
         item["id"] = flag.m_id;
         item["vec1"] = VectorJson(flag.m_vec1);
         item["vec2"] = VectorJson(flag.m_vec2);
         list.push_back(item);
     }
+    CTraceEvent event = RequestEvent(IPC_GET_FLAGS);
     event["flags"] = list;
     m_sink.Emit(event);
 }
@@ -369,11 +392,13 @@ void CHost::ReadLog(void* wparam, void* lparam) {
     if (args == nullptr || args->pKind == nullptr || args->pszText == nullptr) {
         return Problem("IPC_LOG", "no LogArgs, or a null member in it");
     }
-    CTraceEvent event = RequestEvent(IPC_LOG);
-    event["kind"] = *args->pKind;
     const std::string text = args->pszText;
-    event["text"] = text;
-    m_sink.Emit(event);
+    if (m_tracing) {
+        CTraceEvent event = RequestEvent(IPC_LOG);
+        event["kind"] = *args->pKind;
+        event["text"] = text;
+        m_sink.Emit(event);
+    }
     if (text.size() > 1023) Problem("IPC_LOG", "the text is longer than 1023 characters");
 }
 
@@ -383,9 +408,11 @@ void CHost::ReadSubmittedPlan(void* wparam, void* lparam) {
     if (lparam != nullptr) Problem(name, "lparam is not null");
     if (args == nullptr || args->pszText == nullptr) return Problem(name, "no SubmitPlanArgs.pszText");
     const std::string text = args->pszText;
-    CTraceEvent event = RequestEvent(IPC_SUBMIT_PLAN);
-    event["text"] = text;
-    m_sink.Emit(event);
+    if (m_tracing) {
+        CTraceEvent event = RequestEvent(IPC_SUBMIT_PLAN);
+        event["text"] = text;
+        m_sink.Emit(event);
+    }
 
     const CChangeParse parsed = ParseChangeText(text);
     if (!parsed.m_ok) {

@@ -51,6 +51,9 @@ private:
 
     IPCProcessMsgFn m_entry;
     CTraceSink& m_sink;
+    // Off for a sink that drops everything: the per-cycle events cost more
+    // than the cycles themselves.
+    const bool m_tracing;
     CHostPlan m_plan;
     const CCycle* m_cycle = nullptr;  // the cycle being answered
     bool m_inMessage = false;

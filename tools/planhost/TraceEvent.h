@@ -23,6 +23,8 @@ class CTraceSink {
 public:
     virtual ~CTraceSink() = default;
     virtual void Emit(const CTraceEvent& event) = 0;
+    // False for a sink that drops every event, so that none need be built.
+    virtual bool IsRecording() const { return true; }
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_TRACEEVENT_H

@@ -29,9 +29,14 @@ private:
     bool m_json;
 };
 
-class CNullSink : public CTraceSink {
+// --quiet: the routine events are not even built, but a plug-in's breach of
+// the protocol is still worth a line on stderr.
+class CProblemsOnlySink : public CTraceSink {
 public:
-    void Emit(const CTraceEvent&) override {}
+    void Emit(const CTraceEvent& event) override {
+        if (event.value("event", "") == "problem") std::cerr << EventToText(event) << '\n';
+    }
+    bool IsRecording() const override { return false; }
 };
 
 int Fail(const std::string& message) {
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
     if (!library) return Fail(error);
 
     CStreamSink text(std::cout, options.m_output == EOutput::Json);
-    CNullSink quiet;
+    CProblemsOnlySink quiet;
     CTraceSink* sink = &text;
     if (options.m_output == EOutput::Quiet) sink = &quiet;
     if (options.m_output == EOutput::Expect) sink = &expect;
