@@ -82,6 +82,18 @@ TEST(CStack, CapacityShrinksOnceMoreThan64SlotsStandEmptyButKeepsTheBlock) {
     }
 }
 
+TEST(CStack, NewCapacityLeavesAtLeastHalfAStepOfSlack) {
+    const std::vector<CapacityStep> cases = {{1, 32},    {16, 32},   {17, 64},    {47, 64},
+                                             {48, 64},   {49, 96},   {80, 96},    {81, 128},
+                                             {112, 128}, {113, 160}, {1000, 1024}};
+    for (const CapacityStep& c : cases) {
+        CStack<int*> stack;
+        stack.ResizeAt(0, c.count);
+        EXPECT_EQ(stack.GetCount(), c.count);
+        EXPECT_EQ(stack.GetCapacity(), c.capacity) << "count " << c.count;
+    }
+}
+
 TEST(CStack, ReallocationInTheMiddleKeepsTheOrder) {
     CStack<int*> grown;
     Fill(grown, 32);
