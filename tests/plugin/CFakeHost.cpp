@@ -1,0 +1,180 @@
+#include "CFakeHost.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+CFakeHost* g_currentHost = nullptr;
+
+void WriteVector(IPCVector3D* target, const CHostVector& value) {
+    // A host writes the members only: the first 8 bytes are the plug-in's.
+    target->x = value.x;
+    target->y = value.y;
+    target->z = value.z;
+    target->tag = value.tag;
+}
+
+// How many array elements a host may fill: never more than it announced.
+std::size_t Fillable(std::int32_t announced, std::size_t available) {
+    return std::min(static_cast<std::size_t>(std::max(announced, std::int32_t{0})), available);
+}
+
+template <typename T>
+std::int32_t LengthOf(const std::vector<T>& list) {
+    return static_cast<std::int32_t>(list.size());
+}
+
+}  // namespace
+
+extern "C" {
+void IPC_CDECL FirstHostCallback(std::int32_t code, void* wparam, void* lparam) {
+    if (g_currentHost != nullptr) g_currentHost->Answer(1, code, wparam, lparam);
+}
+void IPC_CDECL SecondHostCallback(std::int32_t code, void* wparam, void* lparam) {
+    if (g_currentHost != nullptr) g_currentHost->Answer(2, code, wparam, lparam);
+}
+}
+
+CFakeHost::CFakeHost(IPCProcessMsgFn entry) : m_entry(entry) {
+    // Room enough that answering and recording need no allocation.
+    m_requests.reserve(256);
+    m_planBuffer.reserve(4096);
+    g_currentHost = this;
+}
+
+CFakeHost::~CFakeHost() { g_currentHost = nullptr; }
+
+void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam) const { m_entry(msg, wparam, lparam); }
+
+std::int32_t CFakeHost::Create() const {
+    std::int32_t reply = 0;
+    CreateArgs args = {&reply};
+    Send(IPC_CREATE, nullptr, &args);
+    return reply;
+}
+
+void CFakeHost::Register(int via) const {
+    SetCallbackArgs args = {via == 1 ? FirstHostCallback : SecondHostCallback};
+    Send(IPC_SET_CALLBACK, &args, nullptr);
+}
+
+void CFakeHost::Start() const {
+    Create();
+    Register();
+}
+
+std::vector<std::int32_t> CFakeHost::Codes() const {
+    std::vector<std::int32_t> codes;
+    for (const CRequest& request : m_requests) codes.push_back(request.code);
+    return codes;
+}
+
+void CFakeHost::Answer(int via, std::int32_t code, void* wparam, void* lparam) {
+    CRequest request;
+    request.via = via;
+    request.code = code;
+    request.wparam = wparam;
+    request.lparam = lparam;
+    switch (code) {
+        case IPC_GET_ACTION_PLAN:
+            AnswerPlanText(request, *static_cast<PlanTextFlagArgs*>(wparam),
+                           *static_cast<PlanTextArgs*>(lparam));
+            break;
+        case IPC_GET_STATE:
+            *static_cast<StateArgs*>(lparam)->pState = m_script.state;
+            break;
+        case IPC_LOG: {
+            const auto& log = *static_cast<LogArgs*>(wparam);
+            request.kind = *log.pKind;
+            if (m_recordDetails) request.text = log.pszText;
+            break;
+        }
+        case IPC_SUBMIT_PLAN:
+            if (m_recordDetails) request.text = static_cast<SubmitPlanArgs*>(wparam)->pszText;
+            break;
+        case IPC_GET_PLAYER_IDS:
+            AnswerPlayerIds(request, *static_cast<PlayerIdsArgs*>(lparam));
+            break;
+        case IPC_GET_PLAYER:
+            AnswerPlayer(request, *static_cast<PlayerKeyArgs*>(wparam),
+                         *static_cast<PlayerDataArgs*>(lparam));
+            break;
+        case IPC_GET_FLAGS:
+            AnswerFlags(request, *static_cast<FlagListArgs*>(lparam));
+            break;
+        default:
+            break;
+    }
+    m_requests.push_back(std::move(request));
+}
+
+void CFakeHost::AnswerPlanText(CRequest& request, const PlanTextFlagArgs& flag, const PlanTextArgs& args) {
+    request.flag = *flag.pAcquire;
+    request.slot = args.ppText;
+    request.slotContent = *args.ppText;
+    if (*flag.pAcquire == 0) {
+        // Released: a host may reuse the storage at once.
+        std::fill(m_planBuffer.begin(), m_planBuffer.end(), 'Q');
+        return;
+    }
+    if (!m_script.writePlanTextAddress) return;
+    if (m_script.planText == nullptr) {
+        *args.ppText = nullptr;
+        return;
+    }
+    m_planBuffer.assign(m_script.planText);
+    *args.ppText = m_planBuffer.c_str();
+    request.answered = *args.ppText;
+}
+
+void CFakeHost::AnswerPlayerIds(CRequest& request, PlayerIdsArgs& args) {
+    request.count = args.pCount1;
+    request.arraysNull = args.pIds1 == nullptr && args.pIds2 == nullptr;
+    request.arraysSet = args.pIds1 != nullptr && args.pIds2 != nullptr;
+    if (args.pIds1 == nullptr) {
+        m_firstCounts[0] = m_script.playerCount1.first.value_or(LengthOf(m_script.players1));
+        m_firstCounts[1] = m_script.playerCount2.first.value_or(LengthOf(m_script.players2));
+        *args.pCount1 = m_firstCounts[0];
+        *args.pCount2 = m_firstCounts[1];
+        m_playersAnswered[0] = m_playersAnswered[1] = 0;
+        return;
+    }
+    const std::size_t fill1 = Fillable(m_firstCounts[0], m_script.players1.size());
+    for (std::size_t i = 0; i < fill1; ++i) args.pIds1[i] = m_script.players1[i].id;
+    const std::size_t fill2 = Fillable(m_firstCounts[1], m_script.players2.size());
+    for (std::size_t i = 0; i < fill2; ++i) args.pIds2[i] = m_script.players2[i].id;
+    if (m_script.playerCount1.second) *args.pCount1 = *m_script.playerCount1.second;
+    if (m_script.playerCount2.second) *args.pCount2 = *m_script.playerCount2.second;
+}
+
+void CFakeHost::AnswerPlayer(CRequest& request, const PlayerKeyArgs& key, PlayerDataArgs& data) {
+    request.flag = *key.pFirstList;
+    request.id = *key.pId;
+    const bool first = *key.pFirstList != 0;
+    const std::vector<CHostPlayer>& list = first ? m_script.players1 : m_script.players2;
+    const std::size_t index = m_playersAnswered[first ? 0 : 1]++;
+    if (index >= list.size()) return;
+    *data.pScalar = list[index].scalar;
+    WriteVector(data.pVec1, list[index].vec1);
+    WriteVector(data.pVec2, list[index].vec2);
+}
+
+void CFakeHost::AnswerFlags(CRequest& request, FlagListArgs& args) {
+    request.count = args.pCount;
+    request.arraysNull = args.pIds == nullptr && args.ppVec1 == nullptr && args.ppVec2 == nullptr;
+    request.arraysSet = args.pIds != nullptr && args.ppVec1 != nullptr && args.ppVec2 != nullptr;
+    if (args.pIds == nullptr) {
+        m_firstCounts[2] = m_script.flagCount.first.value_or(LengthOf(m_script.flags));
+        *args.pCount = m_firstCounts[2];
+        return;
+    }
+    const std::size_t fill = Fillable(m_firstCounts[2], m_script.flags.size());
+    for (std::size_t k = 0; k < fill; ++k) {
+        args.pIds[k] = m_script.flags[k].id;
+        if (!m_script.writeFlagVectors) continue;
+        WriteVector(args.ppVec1[k], m_script.flags[k].vec1);
+        WriteVector(args.ppVec2[k], m_script.flags[k].vec2);
+    }
+    if (m_script.flagCount.second) *args.pCount = *m_script.flagCount.second;
+}

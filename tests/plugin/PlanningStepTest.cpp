@@ -1,0 +1,120 @@
+// One planning step as the host sees it, through the loaded library.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "LoadedPluginTest.h"
+
+namespace {
+
+using Codes = std::vector<std::int32_t>;
+const Codes kKickStep = {IPC_GET_ACTION_PLAN, IPC_GET_ACTION_PLAN, IPC_GET_STATE, IPC_LOG, IPC_SUBMIT_PLAN};
+const Codes kQuietStep = {IPC_GET_ACTION_PLAN, IPC_GET_ACTION_PLAN, IPC_GET_STATE, IPC_SUBMIT_PLAN};
+const char kKickChange[] = "insert -1 Kick(\"f\")";
+
+class PlanningStepTest : public LoadedPluginTest {
+protected:
+    void SetUp() override {
+        LoadedPluginTest::SetUp();
+        if (m_host) Host().Start();
+    }
+};
+
+TEST_F(PlanningStepTest, StateThreeSendsTheFullExchange) {
+    Host().m_script.planText = "Kick(\"a\"), GoToPoint(\"1\", \"2\")";
+    Host().m_script.state = 3;
+    Host().Plan();
+
+    const std::vector<CRequest>& r = Host().m_requests;
+    ASSERT_EQ(Host().Codes(), kKickStep);
+    // The plug-in offers an empty slot; the host writes its text's address.
+    EXPECT_EQ(r[0].flag, 1);
+    EXPECT_EQ(r[0].slotContent, nullptr);
+    ASSERT_NE(r[0].answered, nullptr);
+    // The release: the very same records, the host's address still in the slot.
+    EXPECT_EQ(r[1].flag, 0);
+    EXPECT_EQ(r[1].wparam, r[0].wparam);
+    EXPECT_EQ(r[1].lparam, r[0].lparam);
+    EXPECT_EQ(r[1].slot, r[0].slot);
+    EXPECT_EQ(r[1].slotContent, r[0].answered);
+
+    EXPECT_EQ(r[2].wparam, nullptr);
+    EXPECT_NE(r[2].lparam, nullptr);
+    EXPECT_EQ(r[3].kind, IPC_LOG_KIND);
+    EXPECT_EQ(r[3].text, "Planning action ~!");
+    EXPECT_EQ(r[3].lparam, nullptr);
+    // The host spoils its text on release: a plug-in still reading it would
+    // have met an unknown skill and submitted nothing.
+    EXPECT_EQ(r[4].text, kKickChange);
+    EXPECT_EQ(r[4].lparam, nullptr);
+    for (const CRequest& request : r) EXPECT_EQ(request.via, 1);
+}
+
+struct StepCase {
+    const char* name;
+    const char* planText;
+    bool writeAddress;
+    std::int32_t state;
+    bool kicks;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class PlanningStepCases : public PlanningStepTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(PlanningStepCases, KicksOnlyOnStateThree) {
+    const StepCase& c = GetParam();
+    Host().m_script.planText = c.planText;
+    Host().m_script.writePlanTextAddress = c.writeAddress;
+    Host().m_script.state = c.state;
+    Host().Plan();
+
+    EXPECT_EQ(Host().Codes(), c.kicks ? kKickStep : kQuietStep);
+    ASSERT_FALSE(Host().m_requests.empty());
+    EXPECT_EQ(Host().m_requests.back().text, c.kicks ? kKickChange : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PlanningStepCases,
+    ::testing::Values(StepCase{"Empty_3", "", true, 3, true},
+                      StepCase{"AliasesAndBlanks_3", " StandUp(\"x\")\nWalkBack(), ", true, 3, true},
+                      StepCase{"NullAddress_3", nullptr, true, 3, true},
+                      StepCase{"UnwrittenAddress_3", "Jump(\"1\")", false, 3, true},
+                      StepCase{"Plan_0", "Kick(\"f\")", true, 0, false},
+                      StepCase{"Plan_2", "Kick(\"f\")", true, 2, false},
+                      StepCase{"Plan_4", "Kick(\"f\")", true, 4, false},
+                      StepCase{"Plan_Negative", "Kick(\"f\")", true, -3, false},
+                      StepCase{"NullAddress_0", nullptr, true, 0, false}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlanningStepTest, UnknownSkillEndsTheStepAfterTheRelease) {
+    Host().m_script.state = 3;
+    for (const char* text : {"Kick(\"f\"), Jump(\"1\")", "kick(\"f\")", "Kick(\"f\") then GoToPoint()"}) {
+        SCOPED_TRACE(text);
+        Host().m_requests.clear();
+        Host().m_script.planText = text;
+        Host().Plan();
+        ASSERT_EQ(Host().Codes(), (Codes{IPC_GET_ACTION_PLAN, IPC_GET_ACTION_PLAN}));
+        EXPECT_EQ(Host().m_requests[0].flag, 1);
+        EXPECT_EQ(Host().m_requests[1].flag, 0);
+    }
+    // The instance is still usable.
+    Host().m_requests.clear();
+    Host().m_script.planText = "Kick(\"f\")";
+    Host().Plan();
+    EXPECT_EQ(Host().Codes(), kKickStep);
+}
+
+TEST_F(PlanningStepTest, StepsRememberNothing) {
+    Host().m_script.planText = "Kick(\"f\")";
+    Host().m_script.state = 3;
+    Host().Plan();
+    Host().Plan();
+    std::vector<std::string> changes;
+    for (const CRequest& request : Host().m_requests)
+        if (request.code == IPC_SUBMIT_PLAN) changes.push_back(request.text);
+    EXPECT_EQ(changes, (std::vector<std::string>{kKickChange, kKickChange}));
+}
+
+}  // namespace
