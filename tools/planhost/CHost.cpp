@@ -86,9 +86,11 @@ CTraceEvent PlanEvent(long long cycle, const CHostPlan& plan) {
     return event;
 }
 
-// Counts the plug-in cannot allocate for are told as 0; the scenario's lists
-// are never that long, but the cast must not wrap.
-std::int32_t CountOf(std::size_t size) { return static_cast<std::int32_t>(size); }
+// A count as the 32-bit integer the records carry; a list too long for it is
+// told as the largest count rather than wrapping to a negative one.
+std::int32_t CountOf(std::size_t size) {
+    return size > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(size);
+}
 
 }  // namespace
 
