@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -90,13 +91,37 @@ void ExpectSameStream(std::istream& real, std::istream& reference) {
     EXPECT_EQ(PositionOf(real), PositionOf(reference));
 }
 
+// Hands the text out one character per refill, so that a reader cannot
+// count on the rest of the text standing in the buffer.
+class CTrickleBuf : public std::streambuf {
+public:
+    explicit CTrickleBuf(const std::string& text) : m_text(text) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() != egptr()) return traits_type::to_int_type(*gptr());
+        if (m_next == m_text.size()) return traits_type::eof();
+        m_current = m_text[m_next++];
+        setg(&m_current, &m_current, &m_current + 1);
+        return traits_type::to_int_type(m_current);
+    }
+
+    // Answers only the question of the current position.
+    pos_type seekoff(off_type offset, std::ios::seekdir dir, std::ios::openmode) override {
+        if (offset != 0 || dir != std::ios::cur) return pos_type(off_type(-1));
+        return pos_type(static_cast<off_type>(m_next) - (egptr() - gptr()));
+    }
+
+private:
+    const std::string& m_text;
+    std::size_t m_next = 0;
+    char m_current = 0;
+};
+
 // Reads the whole text as the plan reader does, name after skill, with
 // both readers side by side.
-void ExpectReadersAgree(const std::string& text) {
-    SCOPED_TRACE("text \"" + Printable(text) + "\"");
-    std::istringstream real(text);
-    std::istringstream reference(text);
-    for (std::size_t step = 0; step <= text.size(); ++step) {
+void ExpectReadersAgreeOn(std::istream& real, std::istream& reference, std::size_t length) {
+    for (std::size_t step = 0; step <= length; ++step) {
         const std::string name = ReadSkillName(real);
         ASSERT_EQ(name, ReferenceName(reference));
         ExpectSameStream(real, reference);
@@ -112,6 +137,23 @@ void ExpectReadersAgree(const std::string& text) {
         ExpectSameStream(real, reference);
     }
     FAIL() << "the reader did not come to the end of the text";
+}
+
+void ExpectReadersAgree(const std::string& text) {
+    SCOPED_TRACE("text \"" + Printable(text) + "\"");
+    {
+        std::istringstream real(text);
+        std::istringstream reference(text);
+        ExpectReadersAgreeOn(real, reference, text.size());
+    }
+    {
+        SCOPED_TRACE("one character per refill");
+        CTrickleBuf realBuf(text);
+        CTrickleBuf referenceBuf(text);
+        std::istream real(&realBuf);
+        std::istream reference(&referenceBuf);
+        ExpectReadersAgreeOn(real, reference, text.size());
+    }
 }
 
 TEST(SkillTextReference, AgreesOnEveryPrefixOfWellFormedPlans) {
