@@ -2,11 +2,16 @@
 //
 // SkippingRead behaves exactly as the stream's formatted extraction of one
 // char with white space skipped (`in >> c` in the classic locale), RawRead as
-// `in.get(c)`; both take the characters straight from the stream's buffer,
-// which keeps the reader close to the cost of a plain pass over the text.
+// `in.get(c)`; both take the characters straight from the stream's buffer.
+// SkippingReadUntil is a run of skipping reads that scans the buffer's get
+// area in place, which keeps the reader close to the cost of a plain pass
+// over the text.
 #ifndef SKILLPLANNER_SKILLS_CHARREADS_H
 #define SKILLPLANNER_SKILLS_CHARREADS_H
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -49,6 +54,84 @@ inline bool RawRead(std::istream& in, char& c) {
     }
     c = std::char_traits<char>::to_char_type(ch);
     return true;
+}
+
+namespace char_reads_detail {
+
+// The get area of any stream buffer. Member pointers formed through a derived
+// class may name the protected members of its base.
+class CGetArea : public std::streambuf {
+public:
+    static const char* Next(std::streambuf* buf) { return (buf->*&CGetArea::gptr)(); }
+    static const char* End(std::streambuf* buf) { return (buf->*&CGetArea::egptr)(); }
+    static void Advance(std::streambuf* buf, int count) { (buf->*&CGetArea::gbump)(count); }
+};
+
+// Consumes the characters [p, q) of the get area and appends them to out as
+// one append per character would: the string grows at the same sizes, and a
+// growth that fails leaves the stream just behind the character it was for.
+inline void TakeRun(std::streambuf* buf, const char* p, const char* q, std::string& out) {
+    while (p != q) {
+        const std::size_t room = out.capacity() - out.size();
+        if (room == 0) {
+            CGetArea::Advance(buf, 1);
+            out.push_back(*p++);
+            continue;
+        }
+        const std::size_t count = std::min(room, static_cast<std::size_t>(q - p));
+        CGetArea::Advance(buf, static_cast<int>(count));
+        // Within the capacity these cannot fail; for the short names and
+        // values of a plan they beat one out-of-line append.
+        for (const char* const stop = p + count; p != stop; ++p) out.push_back(*p);
+    }
+}
+
+}  // namespace char_reads_detail
+
+// Skipping reads until one gives a character for which isStop is true; that
+// character is consumed and stored in c. The characters passed over that are
+// not white space are appended to out, when out is not null, in the order
+// read. Returns false, with eofbit and failbit set, at the end of the text; a
+// stream that is not good takes nothing and gets failbit.
+template <typename IsStop>
+bool SkippingReadUntil(std::istream& in, char& c, std::string* out, IsStop isStop) {
+    using char_reads_detail::CGetArea;
+    if (!in.good()) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        const char* p = CGetArea::Next(buf);
+        const char* end = CGetArea::End(buf);
+        if (p == end) {
+            // Nothing buffered: one read the ordinary way, which refills.
+            const int ch = buf->sbumpc();
+            if (ch == std::char_traits<char>::eof()) {
+                in.setstate(std::ios::eofbit | std::ios::failbit);
+                return false;
+            }
+            if (IsTextSpace(ch)) continue;
+            c = std::char_traits<char>::to_char_type(ch);
+            if (isStop(c)) return true;
+            if (out != nullptr) out->push_back(c);
+            continue;
+        }
+        // gbump counts in int.
+        end = p + std::min<std::ptrdiff_t>(end - p, INT_MAX);
+        const char* q = p;
+        while (q != end && !IsTextSpace(static_cast<unsigned char>(*q)) && !isStop(*q)) ++q;
+        if (out != nullptr) {
+            char_reads_detail::TakeRun(buf, p, q, *out);
+        } else {
+            CGetArea::Advance(buf, static_cast<int>(q - p));
+        }
+        if (q == end) continue;
+        CGetArea::Advance(buf, 1);
+        if (IsTextSpace(static_cast<unsigned char>(*q))) continue;
+        c = *q;
+        return true;
+    }
 }
 
 #endif  // SKILLPLANNER_SKILLS_CHARREADS_H

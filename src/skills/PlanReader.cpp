@@ -2,6 +2,7 @@
 #include <istream>
 #include <memory>
 #include <streambuf>
+#include <string_view>
 
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
@@ -11,7 +12,8 @@
 namespace {
 
 // Five names, two kinds; the names compare exactly, letter case included.
-CHighSkill* CreateSkillNamed(const std::string& name) {
+// string_view compares the lengths first and needs no strlen.
+CHighSkill* CreateSkillNamed(std::string_view name) {
     if (name == "GoToPoint") return new CGoToPointHighSkill();
     if (name == "Kick" || name == "StandUp" || name == "TurnToBall" || name == "WalkBack") {
         return new CKickHighSkill();

@@ -45,14 +45,12 @@ std::string CHighSkill::ToString() const {
 
 std::string ReadSkillName(std::istream& in) {
     char c = 0;
-    do {
-        if (!SkippingRead(in, c) || c == '\0') return std::string();
-    } while (!IsNameStart(c));
+    const auto startsName = [](char ch) { return IsNameStart(ch) || ch == '\0'; };
+    if (!SkippingReadUntil(in, c, nullptr, startsName) || c == '\0') return std::string();
 
     std::string name;
-    do {
-        name += c;
-    } while (SkippingRead(in, c) && c != '(');
+    name += c;
+    SkippingReadUntil(in, c, &name, [](char ch) { return ch == '('; });
     return name;
 }
 
@@ -60,11 +58,7 @@ std::string ReadQuotedValue(std::istream& in, char& next) {
     std::string value;
     char c = 0;
     for (;;) {
-        if (!SkippingRead(in, c)) break;
-        if (c != '"') {
-            value += c;
-            continue;
-        }
+        if (!SkippingReadUntil(in, c, &value, [](char ch) { return ch == '"'; })) break;
         if (!SkippingRead(in, c)) break;
         if (c != '"') {
             next = c;
@@ -79,9 +73,8 @@ std::string ReadQuotedValue(std::istream& in, char& next) {
 void CHighSkill::Read(std::istream& in) {
     ClearParams();
     char c = 0;
-    do {
-        if (!SkippingRead(in, c) || c == ')') return;
-    } while (c != '"');
+    const auto opensOrCloses = [](char ch) { return ch == '"' || ch == ')'; };
+    if (!SkippingReadUntil(in, c, nullptr, opensOrCloses) || c == ')') return;
 
     for (;;) {
         char next = 0;
