@@ -4,9 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "AllocationCounter.h"
+
+// Adds the fastest repetition to the aggregates: on a shared machine the
+// noise only ever adds time, so the minimum is the steadiest figure.
+inline benchmark::internal::Benchmark* WithMinimum(benchmark::internal::Benchmark* bench) {
+    return bench->ComputeStatistics("min", [](const std::vector<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    });
+}
 
 // Counts the allocations made between its creation and Report.
 class CAllocationWindow {

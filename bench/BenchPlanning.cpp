@@ -15,8 +15,16 @@ namespace {
 constexpr int kStatePlanKick = 3;
 
 void PlanSizes(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("skills");
+    WithMinimum(bench)->ArgName("skills");
     for (int skills : {1, 10, 100, 1000, 10000}) bench->Arg(skills);
+}
+
+// Bytes per second, and the text's size for the fastest repetition (whose
+// rate the aggregates do not keep).
+void SetTextBytes(benchmark::State& state, const std::string& text) {
+    const auto bytes = static_cast<std::int64_t>(text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+    state.counters["text_bytes"] = static_cast<double>(bytes);
 }
 
 void BM_PlanningStep(benchmark::State& state) {
@@ -53,8 +61,7 @@ void BM_PlanReader(benchmark::State& state) {
         plan.Reset(true);
     }
     allocations.Report(state, "skill", skills);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(text.size()));
+    SetTextBytes(state, text);
 }
 BENCHMARK(BM_PlanReader)->Apply(PlanSizes);
 
@@ -64,9 +71,18 @@ void BM_PlanReaderFloor(benchmark::State& state) {
     const CAllocationWindow allocations;
     for (auto _ : state) ReadPlanFloor(text);
     allocations.Report(state, "skill", skills);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(text.size()));
+    SetTextBytes(state, text);
 }
 BENCHMARK(BM_PlanReaderFloor)->Apply(PlanSizes);
+
+void BM_PlanReaderFloorWithSkillList(benchmark::State& state) {
+    const int skills = static_cast<int>(state.range(0));
+    const std::string text = MakePlanText(skills);
+    const CAllocationWindow allocations;
+    for (auto _ : state) ReadPlanFloorWithSkillList(text);
+    allocations.Report(state, "skill", skills);
+    SetTextBytes(state, text);
+}
+BENCHMARK(BM_PlanReaderFloorWithSkillList)->Apply(PlanSizes);
 
 }  // namespace

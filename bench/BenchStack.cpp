@@ -10,7 +10,7 @@
 namespace {
 
 void StackSizes(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("elements")->Arg(100)->Arg(1000)->Arg(10000);
+    WithMinimum(bench)->ArgName("elements")->Arg(100)->Arg(1000)->Arg(10000);
 }
 
 int* Element(std::int64_t i) { return reinterpret_cast<int*>(static_cast<std::uintptr_t>(i + 1)); }

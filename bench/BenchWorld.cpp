@@ -16,7 +16,7 @@ WorldSize ScaledWorld(std::int64_t scale) {
 std::int64_t RecordCount(WorldSize size) { return size.players1 + size.players2 + size.flags; }
 
 void WorldScales(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("scale")->Arg(1)->Arg(10)->Arg(100);
+    WithMinimum(bench)->ArgName("scale")->Arg(1)->Arg(10)->Arg(100);
 }
 
 void BM_RefreshWorld(benchmark::State& state) {

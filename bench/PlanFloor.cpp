@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "containers/CStack.h"
+
 namespace {
 
 constexpr int kParamSlots = 32;  // one growth step of a parameter list
@@ -26,7 +28,9 @@ struct FloorSkill {
 
 class CFloorPlan {
 public:
-    CFloorPlan() = default;
+    // withSkillList: also list the skills in a CStack, as the plan must,
+    // to show what the list's linear growth costs on top of the floor.
+    explicit CFloorPlan(bool withSkillList = false) : m_withSkillList(withSkillList) {}
     CFloorPlan(const CFloorPlan&) = delete;
     CFloorPlan& operator=(const CFloorPlan&) = delete;
     ~CFloorPlan() {
@@ -41,12 +45,15 @@ public:
         FloorSkill* skill = new FloorSkill();
         (m_last == nullptr ? m_first : m_last->next) = skill;
         m_last = skill;
+        if (m_withSkillList) m_skillList.Add(skill);
         return *skill;
     }
 
 private:
     FloorSkill* m_first = nullptr;
     FloorSkill* m_last = nullptr;
+    bool m_withSkillList;
+    CStack<FloorSkill*> m_skillList;
 };
 
 enum CharClass : std::uint8_t { kOther, kOpen, kQuote };
@@ -109,6 +116,11 @@ void Log(IPCCallback host, const char* message) {
 
 void ReadPlanFloor(const std::string& text) {
     CFloorPlan plan;
+    FillFloorPlan(text, plan);
+}
+
+void ReadPlanFloorWithSkillList(const std::string& text) {
+    CFloorPlan plan(true);
     FillFloorPlan(text, plan);
 }
 

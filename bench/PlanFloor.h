@@ -14,6 +14,9 @@
 
 // The reader's share: the pass and the plan's allocations, then their release.
 void ReadPlanFloor(const std::string& text);
+// The same with the skills also listed in a CStack, for information: the
+// list and its linear growth are required, but they are not the floor.
+void ReadPlanFloorWithSkillList(const std::string& text);
 
 // A whole planning step against host, with the decision for state code 3.
 void PlanStepFloor(IPCCallback host);

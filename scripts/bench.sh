@@ -5,7 +5,7 @@
 # Environment:
 #   BENCH_BUILD_DIR    build directory (default build/bench)
 #   BENCH_CPU          core to pin to (default 2)
-#   BENCH_REPETITIONS  repetitions of each benchmark (default 5; the median is reported)
+#   BENCH_REPETITIONS  repetitions of each benchmark (default 5; the fastest is reported)
 #   BENCH_PLOT         plot to write (default docs/bench-planning.svg)
 set -euo pipefail
 

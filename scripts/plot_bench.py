@@ -20,17 +20,23 @@ SERIES = [  # benchmark family, label, colour, dashed
 
 
 def load_runs(path):
-    """run name -> counters of the median (or of the only run)."""
+    """run name -> counters of the fastest repetition (or of the only run)."""
     with open(path) as f:
         data = json.load(f)
     runs = {}
     for entry in data["benchmarks"]:
-        median = entry.get("run_type") == "aggregate" and entry.get("aggregate_name") == "median"
+        fastest = entry.get("run_type") == "aggregate" and entry.get("aggregate_name") == "min"
         single = entry.get("run_type", "iteration") == "iteration"
         name = entry.get("run_name", entry["name"])
-        if median or (single and name not in runs):
+        if fastest or (single and name not in runs):
             runs[name] = entry
     return data.get("context", {}), runs
+
+
+def mb_per_s(run):
+    """Throughput of a reader run, from its time (a rate does not survive the minimum)."""
+    seconds = run["time_per_skill"] * run["skills"]
+    return run["text_bytes"] / seconds / 1e6
 
 
 def ns(seconds):
@@ -45,17 +51,18 @@ def print_tables(context, runs):
     print(f"\nMachine: {context.get('num_cpus', '?')} x {context.get('mhz_per_cpu', '?')} MHz, "
           f"{context.get('host_name', '?')}, {context.get('date', '')}")
     print("\n| skills | step ns/skill | floor ns/skill | step/floor | reader MB/s | floor MB/s | "
-          "reader/floor (time) | allocs/skill step | allocs/skill floor |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+          "reader/floor | floor + skill list MB/s | allocs/skill step | allocs/skill floor |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for size in SIZES:
         step, floor = get(runs, "BM_PlanningStep", "skills", size), get(runs, "BM_PlanningStepFloor", "skills", size)
         reader, rfloor = get(runs, "BM_PlanReader", "skills", size), get(runs, "BM_PlanReaderFloor", "skills", size)
-        if not (step and floor and reader and rfloor):
+        listed = get(runs, "BM_PlanReaderFloorWithSkillList", "skills", size)
+        if not (step and floor and reader and rfloor and listed):
             continue
         print(f"| {size} | {ns(step['time_per_skill']):.1f} | {ns(floor['time_per_skill']):.1f} | "
               f"{step['time_per_skill'] / floor['time_per_skill']:.2f} | "
-              f"{reader['bytes_per_second'] / 1e6:.0f} | {rfloor['bytes_per_second'] / 1e6:.0f} | "
-              f"{rfloor['bytes_per_second'] / reader['bytes_per_second']:.2f} | "
+              f"{mb_per_s(reader):.0f} | {mb_per_s(rfloor):.0f} | "
+              f"{reader['time_per_skill'] / rfloor['time_per_skill']:.2f} | {mb_per_s(listed):.0f} | "
               f"{step['allocs_per_skill']:.3f} | {floor['allocs_per_skill']:.3f} |")
 
     print("\n| world (players + flags) | refresh µs | floor µs | refresh/floor | allocs/record | floor allocs/record |")
