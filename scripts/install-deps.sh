@@ -15,7 +15,8 @@ packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmoc
           libbenchmark-dev nlohmann-json3-dev python3 binutils)
 if [ "$cross" -eq 1 ]; then
   $sudo dpkg --add-architecture i386
-  packages+=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 g++-multilib)
+  # googletest: its sources, built by the 32-bit legs (the packaged library is x86_64).
+  packages+=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 g++-multilib googletest)
 fi
 
 $sudo apt-get update -q
