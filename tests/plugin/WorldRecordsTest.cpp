@@ -155,6 +155,19 @@ INSTANTIATE_TEST_SUITE_P(Counts, WorldCountCases,
                              return std::string(info.param.name);
                          });
 
+TEST_F(WorldRecordsTest, RecreatedInstanceStartsEmpty) {
+    m_host.m_script.players1 = {Player(1)};
+    m_host.m_script.flags = {Flag(2)};
+    m_host.Refresh();
+    m_host.Destroy();
+    EXPECT_EQ(m_host.Create(), 3);
+    ASSERT_NE(g_pPlugin, nullptr);
+    EXPECT_EQ(Plugin().m_callback, nullptr);
+    for (const int capacity : {Plugin().m_playerList1.GetCapacity(), Plugin().m_playerList2.GetCapacity(),
+                               Plugin().m_flagList.GetCapacity()})
+        EXPECT_EQ(capacity, 0);
+}
+
 TEST(WorldRecordsLifetime, DestroyFreesEveryRecord) {
     CFakeHost host(DispatchInProcess);
     host.m_script.players1 = {Player(1), Player(2)};
