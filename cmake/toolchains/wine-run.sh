@@ -3,15 +3,16 @@
 #   wine-run.sh PREFIX PROGRAM [ARGS...]   run PROGRAM in the wine prefix PREFIX
 #   wine-run.sh PREFIX --init              only set the prefix up
 # Quiet (no wine debug channels, no Mono or Gecko installer), with a prefix
-# of the build tree's own so that nothing depends on the user's home. The C
-# runtime writes "\r\n" on a text-mode stdout; it is taken back to "\n" so
-# that output compares line by line with the Linux builds.
+# of the build tree's own and no menu entries written, so that nothing
+# depends on or lands in the user's home. The C runtime writes "\r\n" on a
+# text-mode stdout; it is taken back to "\n" so that output compares line by
+# line with the Linux builds.
 set -uo pipefail
 
 export WINEPREFIX="$1"
 shift
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 # The first start creates the prefix, which takes seconds: do it once, under
