@@ -15,10 +15,5 @@ CRecordLayout CRecordLayoutOfC(void) {
     layout.playerKeyArgs = sizeof(PlayerKeyArgs);
     layout.playerDataArgs = sizeof(PlayerDataArgs);
     layout.flagListArgs = sizeof(FlagListArgs);
-    layout.vectorSize = sizeof(IPCVector3D);
-    layout.vectorX = offsetof(IPCVector3D, x);
-    layout.vectorY = offsetof(IPCVector3D, y);
-    layout.vectorZ = offsetof(IPCVector3D, z);
-    layout.vectorTag = offsetof(IPCVector3D, tag);
     return layout;
 }

@@ -1,4 +1,4 @@
-// The record layouts as the C compiler of a host written in C sees them.
+// The record sizes as the compiler of a host written in C sees them.
 #ifndef SKILLPLANNER_TESTS_PLATFORM_CRECORDLAYOUT_H
 #define SKILLPLANNER_TESTS_PLATFORM_CRECORDLAYOUT_H
 
@@ -11,7 +11,6 @@ extern "C" {
 typedef struct CRecordLayout {
     size_t createArgs, setCallbackArgs, planTextFlagArgs, planTextArgs, stateArgs, logArgs, submitPlanArgs,
         playerIdsArgs, playerKeyArgs, playerDataArgs, flagListArgs;
-    size_t vectorSize, vectorX, vectorY, vectorZ, vectorTag;
 } CRecordLayout;
 
 CRecordLayout CRecordLayoutOfC(void);

@@ -1,7 +1,8 @@
 # Reads the plug-in library's tables with objdump and fails on anything a host
-# would trip over: the wrong file format, an export besides IPCProcessMsg or a
-# decorated one, and on Windows an import of a C++ or GCC runtime DLL, or a
-# load entry that is not ours.
+# would trip over: the wrong file format (a 64-bit library for a 32-bit
+# host), and for the Windows DLL an export besides IPCProcessMsg or a
+# decorated one, an import of a C++ or GCC runtime DLL, or a load entry that
+# is not ours. (The Linux export table is checked in tests/plugin.)
 #   cmake -DOBJDUMP=<objdump> -DLIBRARY=<library> -DFORMAT=<format or empty>
 #         -DWINDOWS=<bool> -P CheckLibraryTables.cmake
 
@@ -39,11 +40,10 @@ if(WINDOWS)
   if(start GREATER -1)
     string(SUBSTRING "${headers}" ${start} -1 table)
     string(REGEX MATCH "^[^\n]*\n(([ \t]+\\[ *[0-9]+\\][^\n]*\n)*)" _ "${table}")
-    string(REGEX MATCHALL "\\] [^\n]+" entries "${CMAKE_MATCH_1}")
-    foreach(entry IN LISTS entries)
-      string(SUBSTRING "${entry}" 2 -1 name)
-      list(APPEND exports "${name}")
-    endforeach()
+    # Straight to names: a "]" left in a list element would stop CMake
+    # splitting the list there.
+    string(REGEX REPLACE "[ \t]+\\[ *[0-9]+\\] ([^\n]+)\n" "\\1;" exports "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE ";$" "" exports "${exports}")
   endif()
   if(NOT exports STREQUAL "IPCProcessMsg" OR NOT address_count EQUAL 1)
     problem("expected the one export IPCProcessMsg, found ${address_count} address(es), names: ${exports}")
@@ -55,6 +55,7 @@ if(WINDOWS)
   endif()
   foreach(import IN LISTS imports)
     string(SUBSTRING "${import}" 10 -1 dll)
+    list(APPEND imported "${dll}")
     string(TOLOWER "${dll}" dll_lower)
     if(NOT dll_lower IN_LIST system_dlls)
       problem("imports ${dll}, which is not a Windows system DLL")
@@ -75,20 +76,13 @@ if(WINDOWS)
       problem("_DllMain@12 comes from ${file}, not from DllMain.cpp")
     endif()
   endif()
-else()
-  objdump(-T dynamic)
-  string(REGEX MATCHALL "\n[0-9a-f]+ [gu][^\n]*" defined "${dynamic}")
-  set(exports "")
-  foreach(line IN LISTS defined)
-    string(REGEX MATCH "[^ \t]+$" name "${line}")
-    list(APPEND exports "${name}")
-  endforeach()
-  if(NOT exports STREQUAL "IPCProcessMsg")
-    problem("expected the one export IPCProcessMsg, found: ${exports}")
-  endif()
 endif()
 
 if(problems)
   message(FATAL_ERROR "${LIBRARY}:\n${problems}")
 endif()
-message(STATUS "${LIBRARY}: format ${FORMAT}, exports ${exports}, imports ${imports}")
+if(WINDOWS)
+  message(STATUS "${LIBRARY}: ${FORMAT}; exports ${exports}; imports ${imported}")
+else()
+  message(STATUS "${LIBRARY}: ${FORMAT}")
+endif()
