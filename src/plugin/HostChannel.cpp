@@ -4,16 +4,35 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+// A format without conversions formats to itself: copying it, cut after its
+// 1023rd character, spares the formatter for the plug-in's one log text.
+// False, with the buffer unspecified, when the kept part holds a '%'.
+bool CopyPlainFormat(const char* format, char* buffer) {
+    int i = 0;
+    for (; i < LOG_BUFFER_SIZE - 1 && format[i] != '\0'; ++i) {
+        if (format[i] == '%') return false;
+        buffer[i] = format[i];
+    }
+    buffer[i] = '\0';
+    return true;
+}
+
+}  // namespace
+
 void LogMessage(CPlugin* plugin, const char* format, ...) {
     std::unique_ptr<char[]> buffer(new char[LOG_BUFFER_SIZE]);
-    va_list args;
-    va_start(args, format);
-    const int written = std::vsnprintf(buffer.get(), LOG_BUFFER_SIZE, format, args);
-    va_end(args);
-    // Some C runtimes leave a cut text unterminated, or report a format
-    // error with nothing written.
-    if (written < 0) buffer[0] = '\0';
-    buffer[LOG_BUFFER_SIZE - 1] = '\0';
+    if (!CopyPlainFormat(format, buffer.get())) {
+        va_list args;
+        va_start(args, format);
+        const int written = std::vsnprintf(buffer.get(), LOG_BUFFER_SIZE, format, args);
+        va_end(args);
+        // Some C runtimes leave a cut text unterminated, or report a format
+        // error with nothing written.
+        if (written < 0) buffer[0] = '\0';
+        buffer[LOG_BUFFER_SIZE - 1] = '\0';
+    }
 
     const std::int32_t kind = IPC_LOG_KIND;
     LogArgs log = {&kind, buffer.get()};

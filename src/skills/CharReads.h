@@ -67,25 +67,6 @@ public:
     static void Advance(std::streambuf* buf, int count) { (buf->*&CGetArea::gbump)(count); }
 };
 
-// Consumes the characters [p, q) of the get area and appends them to out as
-// one append per character would: the string grows at the same sizes, and a
-// growth that fails leaves the stream just behind the character it was for.
-inline void TakeRun(std::streambuf* buf, const char* p, const char* q, std::string& out) {
-    while (p != q) {
-        const std::size_t room = out.capacity() - out.size();
-        if (room == 0) {
-            CGetArea::Advance(buf, 1);
-            out.push_back(*p++);
-            continue;
-        }
-        const std::size_t count = std::min(room, static_cast<std::size_t>(q - p));
-        CGetArea::Advance(buf, static_cast<int>(count));
-        // Within the capacity these cannot fail; for the short names and
-        // values of a plan they beat one out-of-line append.
-        for (const char* const stop = p + count; p != stop; ++p) out.push_back(*p);
-    }
-}
-
 }  // namespace char_reads_detail
 
 // Skipping reads until one gives a character for which isStop is true; that
@@ -121,11 +102,10 @@ bool SkippingReadUntil(std::istream& in, char& c, std::string* out, IsStop isSto
         end = p + std::min<std::ptrdiff_t>(end - p, INT_MAX);
         const char* q = p;
         while (q != end && !IsTextSpace(static_cast<unsigned char>(*q)) && !isStop(*q)) ++q;
-        if (out != nullptr) {
-            char_reads_detail::TakeRun(buf, p, q, *out);
-        } else {
-            CGetArea::Advance(buf, static_cast<int>(q - p));
-        }
+        // Appended before the stream moves on, so that a failed growth leaves
+        // the run unread.
+        if (out != nullptr) out->append(p, static_cast<std::size_t>(q - p));
+        CGetArea::Advance(buf, static_cast<int>(q - p));
         if (q == end) continue;
         CGetArea::Advance(buf, 1);
         if (IsTextSpace(static_cast<unsigned char>(*q))) continue;

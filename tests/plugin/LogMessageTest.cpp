@@ -45,6 +45,29 @@ TEST_F(LogMessageTest, TextsBeyond1023CharactersAreCut) {
     }
 }
 
+// A format without conversions takes a shortcut past the formatter; its
+// text must be exactly what the formatter would make of it.
+TEST_F(LogMessageTest, FormatsWithoutConversionsAreTheirOwnText) {
+    const std::string letters(1023, 'a');
+    const struct {
+        std::string format;
+        std::string expected;
+    } cases[] = {
+        {"Planning action ~!", "Planning action ~!"},
+        {"", ""},
+        {letters, letters},
+        {letters + "b", letters},
+        {letters + "%d", letters},  // the conversion lies past the cut
+        {"100%% sure", "100% sure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format.substr(0, 40));
+        m_host.m_requests.clear();
+        LogMessage(&m_plugin, c.format.c_str(), 5);
+        EXPECT_EQ(OnlyRequest().text, c.expected);
+    }
+}
+
 TEST_F(LogMessageTest, ExpansionIsCutNotJustTheFormat) {
     LogMessage(&m_plugin, "x%2000d", 7);
     EXPECT_EQ(OnlyRequest().text, "x" + std::string(1022, ' '));
