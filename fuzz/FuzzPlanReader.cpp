@@ -1,19 +1,24 @@
 // Arbitrary bytes as a host's plan text. The reader may only ever raise
 // "Unknown high skill."; the plan it leaves must reset and destroy cleanly;
 // the text form of every skill read must read back to the same skill; and
-// reading appends behind what the plan already holds.
+// reading appends behind what the plan already holds; and the readers give
+// the same on a stream that is refilled one character at a time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <istream>
+#include <streambuf>
 #include <string>
 #include <typeinfo>
 
 #include "Require.h"
 #include "skills/CActionPlan.h"
+#include "skills/CGoToPointHighSkill.h"
 #include "skills/CHighSkill.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/CharReads.h"
+#include "skills/SkillText.h"
 
 namespace {
 
@@ -65,6 +70,59 @@ void RequireRereadAppends(CActionPlan& plan, const std::string& text) {
     for (int i = 0; i < count; ++i) RequireSameSkill(*plan.GetAt(i), *plan.GetAt(count + 1 + i));
 }
 
+// Hands the text out one character per refill, so that the readers also
+// take the path where the buffer runs dry, unlike the plan reader's own
+// buffer, which holds the whole text.
+class COneCharBuf : public std::streambuf {
+public:
+    explicit COneCharBuf(const std::string& text) : m_text(text) {}
+
+protected:
+    int_type underflow() override {
+        if (m_next == m_text.size()) return traits_type::eof();
+        char* c = const_cast<char*>(m_text.data()) + m_next++;
+        setg(c, c, c + 1);
+        return traits_type::to_int_type(*c);
+    }
+
+private:
+    const std::string& m_text;
+    std::size_t m_next = 0;
+};
+
+// The kind the plan reader makes of a name: 'G', 'K', or 0 outside the table.
+char KindOfName(const std::string& name) {
+    if (name == "GoToPoint") return 'G';
+    if (name == "Kick" || name == "StandUp" || name == "TurnToBall" || name == "WalkBack") return 'K';
+    return 0;
+}
+
+char KindOfSkill(const CHighSkill& skill) {
+    return dynamic_cast<const CGoToPointHighSkill*>(&skill) ? 'G' : 'K';
+}
+
+// The name and parameter readers on a starved stream read what the plan
+// reader read from its own buffer.
+void RequireSameReadingOneCharAtATime(const CActionPlan& plan, const std::string& text, bool unknown) {
+    COneCharBuf buf(text);
+    std::istream in(&buf);
+    int i = 0;
+    for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in), ++i) {
+        const char kind = KindOfName(name);
+        if (kind == 0) {
+            Require(unknown && i == plan.GetCount());
+            return;
+        }
+        Require(i < plan.GetCount() && kind == KindOfSkill(*plan.GetAt(i)));
+        CKickHighSkill skill;
+        skill.Read(in);
+        Require(skill.GetParamCount() == plan.GetAt(i)->GetParamCount());
+        for (int k = 0; k < skill.GetParamCount(); ++k)
+            Require(*skill.GetParam(k) == *plan.GetAt(i)->GetParam(k));
+    }
+    Require(!unknown && i == plan.GetCount());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool unknown = ReadReportingUnknownSkill(plan, text);
     // Reading records no command, whether it ended normally or not.
     Require(plan.GetChangeText().empty());
+    RequireSameReadingOneCharAtATime(plan, text, unknown);
 
     for (int i = 0; i < plan.GetCount(); ++i) {
         const CHighSkill& skill = *plan.GetAt(i);
