@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test leg: ci, asan, then the 32-bit targets linux32
 # (g++ -m32) and mingw32 (the Windows DLL cross-built, its tests and its
-# release archive run under wine). Under CI (CI=true) every leg must run: a
-# missing toolchain fails the run instead of skipping its leg.
+# release archive run under wine), and last a short run of every fuzzer
+# (FUZZ_SECONDS per target, 45 by default). Under CI (CI=true) every leg must
+# run: a missing toolchain fails the run instead of skipping its leg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-legs=(ci asan linux32 mingw32)
+legs=(ci asan linux32 mingw32 fuzz)
 
 # Prints what a leg needs and this machine lacks; nothing when it can run.
 missing_for() {
@@ -22,6 +23,11 @@ missing_for() {
         command -v "$tool" >/dev/null || echo "$tool"
       done
       [ -f /usr/src/googletest/CMakeLists.txt ] || echo "/usr/src/googletest (googletest)"
+      ;;
+    fuzz)
+      printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+        clang++-14 -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null ||
+        echo "clang++-14 with libFuzzer (clang-14, libclang-rt-14-dev)"
       ;;
   esac
 }
@@ -42,6 +48,8 @@ check_windows_archive() {
   echo "archive $archive: every bundled scenario replays as recorded"
 }
 
+passed=0
+skipped=0
 for leg in "${legs[@]}"; do
   lacking=$(missing_for "$leg" | paste -sd, -)
   if [ -n "$lacking" ]; then
@@ -50,9 +58,17 @@ for leg in "${legs[@]}"; do
       exit 1
     fi
     echo "=== leg: $leg SKIPPED: missing $lacking (scripts/install-deps.sh --cross installs it)"
+    skipped=$((skipped + 1))
     continue
   fi
   echo "=== leg: $leg"
-  cmake --workflow --preset "$leg"
+  if [ "$leg" = fuzz ]; then
+    bash scripts/fuzz.sh "${FUZZ_SECONDS:-45}"
+  else
+    cmake --workflow --preset "$leg"
+  fi
   if [ "$leg" = mingw32 ]; then check_windows_archive; fi
+  passed=$((passed + 1))
 done
+echo "legs: $passed passed, 0 failed, $skipped skipped"
+
