@@ -40,42 +40,34 @@ void FetchPlayers(CPlugin& plugin, CStack<CPlayer*>& list, std::uint8_t firstLis
     }
 }
 
-// The vector objects handed to the host in the flag exchange; all of them
-// are deleted when the exchange ends, however it ends.
+// The vector objects handed to the host in the flag exchange, one array of
+// them per pointer array: the host sees only its pointers to separate
+// vectors. The flags are read from the objects themselves, not through the
+// pointers the host was handed, and every object is freed when the exchange
+// ends, however it ends.
 class CFlagVectors {
 public:
     explicit CFlagVectors(std::int32_t count)
-        : m_count(count), m_vec1(new IPCVector3D*[count]()), m_vec2(new IPCVector3D*[count]()) {
-        // A destructor does not run for a half-built object.
-        try {
-            for (std::int32_t k = 0; k < count; ++k) {
-                m_vec1[k] = HostImage(new Vector3D());
-                m_vec2[k] = HostImage(new Vector3D());
-            }
-        } catch (...) {
-            DeleteVectors();
-            throw;
+        : m_objects1(new Vector3D[count]),
+          m_objects2(new Vector3D[count]),
+          m_images1(new IPCVector3D*[count]),
+          m_images2(new IPCVector3D*[count]) {
+        for (std::int32_t k = 0; k < count; ++k) {
+            m_images1[k] = HostImage(&m_objects1[k]);
+            m_images2[k] = HostImage(&m_objects2[k]);
         }
     }
-    CFlagVectors(const CFlagVectors&) = delete;
-    CFlagVectors& operator=(const CFlagVectors&) = delete;
-    ~CFlagVectors() { DeleteVectors(); }
 
-    IPCVector3D** First() { return m_vec1.get(); }
-    IPCVector3D** Second() { return m_vec2.get(); }
-    static Vector3D* Object(IPCVector3D* image) { return reinterpret_cast<Vector3D*>(image); }
+    IPCVector3D** First() { return m_images1.get(); }
+    IPCVector3D** Second() { return m_images2.get(); }
+    const Vector3D& FirstAt(std::int32_t k) const { return m_objects1[k]; }
+    const Vector3D& SecondAt(std::int32_t k) const { return m_objects2[k]; }
 
 private:
-    void DeleteVectors() {
-        for (std::int32_t k = 0; k < m_count; ++k) {
-            delete Object(m_vec1[k]);
-            delete Object(m_vec2[k]);
-        }
-    }
-
-    std::int32_t m_count;
-    std::unique_ptr<IPCVector3D*[]> m_vec1;
-    std::unique_ptr<IPCVector3D*[]> m_vec2;
+    std::unique_ptr<Vector3D[]> m_objects1;
+    std::unique_ptr<Vector3D[]> m_objects2;
+    std::unique_ptr<IPCVector3D*[]> m_images1;
+    std::unique_ptr<IPCVector3D*[]> m_images2;
 };
 
 void FetchFlags(CPlugin& plugin) {
@@ -94,8 +86,8 @@ void FetchFlags(CPlugin& plugin) {
     for (std::int32_t k = 0; k < usable; ++k) {
         CFlag* flag = AppendNew(plugin.m_flagList);
         flag->m_id = ids[k];
-        flag->m_vec1 = *CFlagVectors::Object(vectors.First()[k]);
-        flag->m_vec2 = *CFlagVectors::Object(vectors.Second()[k]);
+        flag->m_vec1 = vectors.FirstAt(k);
+        flag->m_vec2 = vectors.SecondAt(k);
     }
 }
 
