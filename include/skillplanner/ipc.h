@@ -70,7 +70,7 @@ extern "C" {
  *         null.
  * The host answers by writing through the records' pointers before it returns.
  */
-typedef void(IPC_CDECL *IPCCallback)(int32_t code, void *wparam, void *lparam);
+typedef void(IPC_CDECL* IPCCallback)(int32_t code, void* wparam, void* lparam);
 
 /*
  * The memory image of the plug-in's three-dimensional vector, as the host sees
@@ -81,10 +81,10 @@ typedef struct IPCVector3D {
     /* Offsets 0 to 7: the plug-in's own (its object header). The host never
      * writes them. */
     unsigned char reserved[8];
-    double x;    /* offset 8.  Written by the host. */
-    double y;    /* offset 16. Written by the host. */
-    double z;    /* offset 24. Written by the host. */
-    int32_t tag; /* offset 32. Written by the host; the plug-in gives it no meaning. */
+    double x;                 /* offset 8.  Written by the host. */
+    double y;                 /* offset 16. Written by the host. */
+    double z;                 /* offset 24. Written by the host. */
+    int32_t tag;              /* offset 32. Written by the host; the plug-in gives it no meaning. */
     unsigned char padding[4]; /* offsets 36 to 39: never read. */
 } IPCVector3D;
 
@@ -95,7 +95,7 @@ typedef struct CreateArgs {
     /* Points to a 32-bit integer in the host's storage. Written by the
      * plug-in: the value 3, before the instance is created. May be null; the
      * plug-in then writes nothing. */
-    int32_t *pReply;
+    int32_t* pReply;
 } CreateArgs;
 
 /* IPC_SET_CALLBACK, through wparam. Owned by the host. */
@@ -115,7 +115,7 @@ typedef struct SetCallbackArgs {
 typedef struct PlanTextFlagArgs {
     /* A one-byte flag. Written by the plug-in: 1 on the first call (hand the
      * plan text over), 0 on the second (the plug-in is done with it). */
-    const uint8_t *pAcquire;
+    const uint8_t* pAcquire;
 } PlanTextFlagArgs;
 
 /* IPC_GET_ACTION_PLAN, through lparam. */
@@ -126,22 +126,22 @@ typedef struct PlanTextArgs {
      * valid and unchanged until the second call arrives and may release it
      * then. The plug-in sets the slot to null before the first call and reads
      * a slot left null as an empty plan text. */
-    const char **ppText;
+    const char** ppText;
 } PlanTextArgs;
 
 /* IPC_GET_STATE, through lparam. */
 typedef struct StateArgs {
     /* A 32-bit integer. Written by the host: the state code. */
-    int32_t *pState;
+    int32_t* pState;
 } StateArgs;
 
 /* IPC_LOG, through wparam. The host only reads. */
 typedef struct LogArgs {
     /* A 32-bit integer. Written by the plug-in: the log kind, IPC_LOG_KIND. */
-    const int32_t *pKind;
+    const int32_t* pKind;
     /* The log text, NUL-terminated, at most 1023 characters. Written by the
      * plug-in; valid during the call only. */
-    const char *pszText;
+    const char* pszText;
 } LogArgs;
 
 /* IPC_SUBMIT_PLAN, through wparam. The host only reads. */
@@ -149,7 +149,7 @@ typedef struct SubmitPlanArgs {
     /* The change text, NUL-terminated, possibly empty: edit commands
      * ("set I SKILL", "delete I", "clear", "insert I SKILL") joined by ", ".
      * Written by the plug-in; valid during the call only. */
-    const char *pszText;
+    const char* pszText;
 } SubmitPlanArgs;
 
 /* IPC_GET_PLAYER_IDS, through lparam. Sent twice per world refresh with the
@@ -157,36 +157,36 @@ typedef struct SubmitPlanArgs {
 typedef struct PlayerIdsArgs {
     /* A 32-bit integer. Written by the host in the first call: the number of
      * ids in the first list. */
-    int32_t *pCount1;
+    int32_t* pCount1;
     /* A 32-bit integer. Written by the host in the first call: the number of
      * ids in the second list. */
-    int32_t *pCount2;
+    int32_t* pCount2;
     /* Null in the first call. In the second, the first of *pCount1 32-bit
      * integers (never null, even for a count of 0). Written by the host in
      * the second call: the ids of the first list, no more than the count it
      * gave. */
-    int32_t *pIds1;
+    int32_t* pIds1;
     /* As pIds1, for the second list and *pCount2. */
-    int32_t *pIds2;
+    int32_t* pIds2;
 } PlayerIdsArgs;
 
 /* IPC_GET_PLAYER, through wparam: which player is asked for. */
 typedef struct PlayerKeyArgs {
     /* One byte. Written by the plug-in: 1 when the id comes from the first
      * list, 0 when it comes from the second. */
-    const uint8_t *pFirstList;
+    const uint8_t* pFirstList;
     /* A 32-bit integer. Written by the plug-in: the id, as the host gave it. */
-    const int32_t *pId;
+    const int32_t* pId;
 } PlayerKeyArgs;
 
 /* IPC_GET_PLAYER, through lparam: the player's data. */
 typedef struct PlayerDataArgs {
     /* A 64-bit double. Written by the host: the player's scalar. */
-    double *pScalar;
+    double* pScalar;
     /* A vector of the plug-in's. Written by the host: x, y, z and tag only. */
-    IPCVector3D *pVec1;
+    IPCVector3D* pVec1;
     /* As pVec1, for the second vector. */
-    IPCVector3D *pVec2;
+    IPCVector3D* pVec2;
 } PlayerDataArgs;
 
 /* IPC_GET_FLAGS, through lparam. Sent once when the host reports no flags,
@@ -194,17 +194,17 @@ typedef struct PlayerDataArgs {
 typedef struct FlagListArgs {
     /* A 32-bit integer. Written by the host in the first call: the number of
      * flags. The second call points to the same integer. */
-    int32_t *pCount;
+    int32_t* pCount;
     /* Null in the first call. In the second, the first of *pCount 32-bit
      * integers. Written by the host in the second call: the flag ids. */
-    int32_t *pIds;
+    int32_t* pIds;
     /* Null in the first call. In the second, the first of *pCount pointers,
      * each to a vector of the plug-in's set to zero. The host writes x, y, z
      * and tag of each vector pointed to; the pointers themselves stay as the
      * plug-in set them. */
-    IPCVector3D **ppVec1;
+    IPCVector3D** ppVec1;
     /* As ppVec1, for the flags' second vectors. */
-    IPCVector3D **ppVec2;
+    IPCVector3D** ppVec2;
 } FlagListArgs;
 
 /* ---- The plug-in's one export ----------------------------------------- */
@@ -222,10 +222,10 @@ typedef struct FlagListArgs {
  * IPC_UPDATE_WORLD and IPC_PLAN_ACTION; IPC_DESTROY. The cycle may start again
  * with IPC_CREATE.
  */
-void IPC_CDECL IPCProcessMsg(int32_t msg, void *wparam, void *lparam);
+void IPC_CDECL IPCProcessMsg(int32_t msg, void* wparam, void* lparam);
 
 /* The type of IPCProcessMsg, for hosts that look it up at run time. */
-typedef void(IPC_CDECL *IPCProcessMsgFn)(int32_t msg, void *wparam, void *lparam);
+typedef void(IPC_CDECL* IPCProcessMsgFn)(int32_t msg, void* wparam, void* lparam);
 
 #ifdef __cplusplus
 }
