@@ -7,14 +7,6 @@
 #include "skills/CHighSkill.h"
 #include "skills/CharReads.h"
 
-namespace {
-
-bool IsNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-}  // namespace
-
 std::ostream& operator<<(std::ostream& out, const CHighSkill& skill) { return out << skill.ToString(); }
 
 std::string EscapeQuotes(const std::string& value) {
@@ -45,12 +37,11 @@ std::string CHighSkill::ToString() const {
 
 std::string ReadSkillName(std::istream& in) {
     char c = 0;
-    const auto startsName = [](char ch) { return IsNameStart(ch) || ch == '\0'; };
-    if (!SkippingReadUntil(in, c, nullptr, startsName) || c == '\0') return std::string();
+    if (!SkippingReadUntil(in, c, nullptr, kCharNameStart | kCharNul) || c == '\0') return std::string();
 
     std::string name;
     name += c;
-    SkippingReadUntil(in, c, &name, [](char ch) { return ch == '('; });
+    SkippingReadUntil(in, c, &name, kCharOpen);
     return name;
 }
 
@@ -58,7 +49,7 @@ std::string ReadQuotedValue(std::istream& in, char& next) {
     std::string value;
     char c = 0;
     for (;;) {
-        if (!SkippingReadUntil(in, c, &value, [](char ch) { return ch == '"'; })) break;
+        if (!SkippingReadUntil(in, c, &value, kCharQuote)) break;
         if (!SkippingRead(in, c)) break;
         if (c != '"') {
             next = c;
@@ -73,8 +64,7 @@ std::string ReadQuotedValue(std::istream& in, char& next) {
 void CHighSkill::Read(std::istream& in) {
     ClearParams();
     char c = 0;
-    const auto opensOrCloses = [](char ch) { return ch == '"' || ch == ')'; };
-    if (!SkippingReadUntil(in, c, nullptr, opensOrCloses) || c == ')') return;
+    if (!SkippingReadUntil(in, c, nullptr, kCharQuote | kCharClose) || c == ')') return;
 
     for (;;) {
         char next = 0;
