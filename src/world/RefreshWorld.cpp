@@ -8,13 +8,14 @@
 
 namespace {
 
-// A count as the host gave it: a negative one is 0, and after the second call
-// of an exchange it may not exceed what was allocated from the first.
-std::int32_t UsableCount(std::int32_t count, std::int32_t limit) {
-    return std::min(std::max(count, std::int32_t{0}), limit);
-}
-
+// A count as the host gave it: a negative one is 0.
 std::int32_t NonNegative(std::int32_t count) { return std::max(count, std::int32_t{0}); }
+
+// After the second call of an exchange a count may not exceed what was
+// allocated from the first.
+std::int32_t UsableCount(std::int32_t count, std::int32_t limit) {
+    return std::min(NonNegative(count), limit);
+}
 
 // Appends a new record, freeing it again if the append fails.
 template <typename T>
