@@ -91,12 +91,14 @@ run_ctest_leg() {
 }
 
 # Each fuzz target is one test: passed when scripts/fuzz.sh reports it ok.
+# No counts when no target ran (the fuzzers did not build).
 run_fuzz_leg() {
-  local log=$1
+  local log=$1 counts=$2 ok failed
   bash scripts/fuzz.sh "${FUZZ_SECONDS:-45}" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
-  printf '%d %d 0\n' "$(grep -c '^=== fuzz_[a-z_]*: ok$' "$log")" \
-    "$(grep -c '^=== fuzz_[a-z_]*: FAILED' "$log")" >"$log.counts"
+  ok=$(grep -c '^=== fuzz_[a-z_]*: ok$' "$log")
+  failed=$(grep -c '^=== fuzz_[a-z_]*: FAILED' "$log")
+  [ $((ok + failed)) -gt 0 ] && printf '%d %d 0\n' "$ok" "$failed" >"$counts"
   return "$status"
 }
 
@@ -130,9 +132,8 @@ for leg in "${legs[@]}"; do
   rm -f "$counts_file" "build/test-report/$leg.xml"
   start=$SECONDS
   if [ "$leg" = fuzz ]; then
-    run_fuzz_leg build/test-report/fuzz.log
+    run_fuzz_leg build/test-report/fuzz.log "$counts_file"
     ok=$?
-    mv build/test-report/fuzz.log.counts "$counts_file"
   else
     run_ctest_leg "$leg" "build/test-report/$leg.xml"
     ok=$?
@@ -174,5 +175,8 @@ summary="$legs_passed passed, $legs_failed failed"
 echo "$summary"
 
 [ "$legs_failed" -eq 0 ] || exit 1
-if [ "$legs_skipped" -gt 0 ] && [ "${CI:-}" = true ]; then exit 1; fi
+if [ "$legs_skipped" -gt 0 ] && [ "${CI:-}" = true ]; then
+  echo "scripts/test.sh: under CI every leg must run" >&2
+  exit 1
+fi
 exit 0
