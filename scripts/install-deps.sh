@@ -1,23 +1,52 @@
 #!/usr/bin/env bash
-# Installs everything the builds and test legs need on a Debian machine.
-#   scripts/install-deps.sh          native build, tests, sanitizers, fuzzers, benchmarks
+# Installs the Debian packages the builds and test legs need.
+#   scripts/install-deps.sh --run    only what scripts/run.sh needs: the plug-in and planhost
+#   scripts/install-deps.sh          the native legs too: tests, sanitizers, fuzzers, benchmarks
 #   scripts/install-deps.sh --cross  also the 32-bit legs: mingw-w64 i686, wine, g++-multilib
+# scripts/run.sh and scripts/test.sh call it themselves when something is
+# missing. Runs apt-get as root, or through sudo; without either it names the
+# packages and the command to run, and fails.
 set -euo pipefail
 
-cross=0
-[ "${1:-}" = "--cross" ] && cross=1
+tier=native
+case "${1:-}" in
+  --run) tier=run ;;
+  --cross) tier=cross ;;
+  "") ;;
+  *) echo "usage: scripts/install-deps.sh [--run | --cross]" >&2; exit 2 ;;
+esac
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-
-packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev python3 binutils)
-if [ "$cross" -eq 1 ]; then
-  $sudo dpkg --add-architecture i386
+packages=(cmake ninja-build g++ nlohmann-json3-dev)
+if [ "$tier" != run ]; then
+  packages+=(clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3 binutils)
+fi
+if [ "$tier" = cross ]; then
   # googletest: its sources, built by the 32-bit legs (the packaged library is x86_64).
   packages+=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 g++-multilib googletest)
 fi
 
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${packages[@]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  {
+    echo "scripts/install-deps.sh: installing needs root, and sudo is not installed."
+    echo "As root, run:"
+    [ "$tier" = cross ] && echo "  dpkg --add-architecture i386"
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${packages[*]}"
+    echo "(or run scripts/install-deps.sh ${1:-} as root)"
+  } >&2
+  exit 1
+fi
+if ! command -v apt-get >/dev/null; then
+  echo "scripts/install-deps.sh: no apt-get here; install these Debian packages or their equivalents: ${packages[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+[ "$tier" = cross ] && "${as_root[@]}" dpkg --add-architecture i386
+# Another installation may hold dpkg's lock for a while: wait for it.
+apt=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 -q)
+"${apt[@]}" update
+"${apt[@]}" install -y --no-install-recommends "${packages[@]}"

@@ -1,11 +1,50 @@
 #!/usr/bin/env bash
-# Builds the plug-in and planhost (preset dev) and plays a scenario against
-# the plug-in: scenarios/kickoff.json unless another is named. Options after
-# the scenario go to planhost (--json, --quiet, --repeat N, ...).
+# Builds the plug-in and planhost (preset run: no tests, so no GoogleTest
+# needed) and plays a scenario against the plug-in: scenarios/kickoff.json
+# unless another is named. Every other argument goes to planhost, before or
+# after the scenario:
+#   scripts/run.sh [planhost options] [SCENARIO] [planhost options]
+# Installs what the build lacks first (scripts/install-deps.sh --run). The
+# build's progress and messages go to stderr, so that stdout is the trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scenario="${1:-scenarios/kickoff.json}"
-[ $# -gt 0 ] && shift
-cmake --preset dev >/dev/null
-cmake --build --preset dev >/dev/null
-exec build/dev/src/planhost "$@" "$scenario"
+source scripts/requirements.sh
+
+lacking=$(missing_for_build | joined)
+if [ -n "$lacking" ]; then
+  install_lacking scripts/run.sh "$lacking" --run >&2
+  lacking=$(missing_for_build | joined)
+  if [ -n "$lacking" ]; then
+    echo "scripts/run.sh: still missing after the installation: $lacking" >&2
+    exit 1
+  fi
+fi
+
+build=build/run
+configure_log=$(mktemp)
+trap 'rm -f "$configure_log"' EXIT
+if ! cmake --preset run >"$configure_log" 2>&1; then
+  cat "$configure_log" >&2
+  echo "scripts/run.sh: configuring $build failed (CMake's messages above)" >&2
+  exit 1
+fi
+if ! cmake --build --preset run >&2; then
+  echo "scripts/run.sh: the build failed (the compiler's messages above)" >&2
+  exit 1
+fi
+planhost=$build/src/planhost
+
+# The scenario is the one argument that is neither an option nor an option's
+# value. Which options take a value, planhost's help says ("  --repeat N").
+valued=" $("$planhost" --help | sed -n 's/^  \(--[a-z-]*\) [A-Z][A-Z]*.*/\1/p' | tr '\n' ' ') "
+args=("$@")
+needs_scenario=1
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[$i]}" in
+    --help | -h | --version) needs_scenario=0 ;;
+    -?*) [[ "$valued" == *" ${args[$i]} "* ]] && i=$((i + 1)) ;;
+    *) needs_scenario=0 ;;
+  esac
+done
+[ "$needs_scenario" -eq 1 ] && args+=(scenarios/kickoff.json)
+exec "$planhost" "${args[@]}"

@@ -1,0 +1,102 @@
+# What scripts/run.sh and scripts/test.sh need from the machine, sourced by
+# both. Each missing_* function prints one line per thing this machine lacks,
+# naming the Debian package that brings it, and prints nothing when all is
+# there. Nothing here installs anything.
+
+# Where CMake's find_package looks on a Debian machine.
+config_prefixes=(/usr /usr/local)
+
+# One line: the lines of stdin joined by ", ".
+joined() {
+  paste -sd ';' - | sed 's/;/, /g'
+}
+
+# True when the CMake package NAME has a config file where find_package finds it.
+have_cmake_config() {
+  local name=$1 prefix file
+  for prefix in "${config_prefixes[@]}"; do
+    for file in "$prefix"/{lib,lib64,lib/*,share}/cmake/"$name"*/{"$name"Config,"${name,,}"-config}.cmake; do
+      [ -f "$file" ] && return 0
+    done
+  done
+  return 1
+}
+
+# True when the C++ compiler COMPILER, with FLAGS, compiles and links a small
+# program that uses the standard library.
+compiles() {
+  local compiler=$1
+  shift
+  command -v "$compiler" >/dev/null &&
+    printf '#include <string>\nint main() { return std::string("x").size() == 1 ? 0 : 1; }\n' |
+    "$compiler" "$@" -x c++ - -o /dev/null 2>/dev/null
+}
+
+missing_cmake() {
+  local version
+  version=$(cmake --version 2>/dev/null | sed -n '1s/^cmake version //p')
+  if [ -z "$version" ] || [ "$(printf '%s\n' 3.25 "$version" | sort -V | head -n 1)" != 3.25 ]; then
+    echo "cmake 3.25 or later (cmake)"
+  fi
+  command -v ninja >/dev/null || echo "ninja (ninja-build)"
+}
+
+# The plug-in and planhost: what scripts/run.sh needs.
+missing_for_build() {
+  missing_cmake
+  compiles g++ -std=c++17 || echo "g++ (g++)"
+  have_cmake_config nlohmann_json || echo "nlohmann_json's CMake config (nlohmann-json3-dev)"
+}
+
+# The googletest sources that the 32-bit legs build for their target.
+missing_googletest_sources() {
+  [ -f /usr/src/googletest/CMakeLists.txt ] || echo "/usr/src/googletest (googletest)"
+}
+
+# What a leg of scripts/test.sh needs.
+missing_for_leg() {
+  case "$1" in
+    ci)
+      missing_for_build
+      have_cmake_config GTest || echo "GoogleTest's CMake config (libgtest-dev)"
+      ;;
+    asan)
+      missing_for_leg ci
+      compiles g++ -fsanitize=address,undefined || echo "g++'s sanitizer runtimes (g++)"
+      ;;
+    linux32)
+      missing_for_build
+      compiles g++ -m32 || echo "g++ -m32 (g++-multilib)"
+      missing_googletest_sources
+      ;;
+    mingw32)
+      missing_for_build
+      local tool
+      for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump; do
+        command -v "$tool" >/dev/null || echo "$tool (g++-mingw-w64-i686)"
+      done
+      for tool in wine wineboot wineserver; do
+        command -v "$tool" >/dev/null || echo "$tool (wine)"
+      done
+      # The loader of 32-bit Windows programs.
+      [ -e /usr/lib/wine/wine ] || echo "32-bit wine (wine32:i386)"
+      missing_googletest_sources
+      ;;
+    fuzz)
+      missing_cmake
+      command -v clang++-14 >/dev/null &&
+        printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+        clang++-14 -fsanitize=fuzzer,address,undefined -x c++ - -o /dev/null 2>/dev/null ||
+        echo "clang++-14 with libFuzzer (clang-14, libclang-rt-14-dev)"
+      ;;
+  esac
+}
+
+# Installs what WHO lacks (LACKING, one line) with scripts/install-deps.sh
+# ARGS, saying so in one line first. Fails when the installation does.
+install_lacking() {
+  local who=$1 lacking=$2
+  shift 2
+  echo "$who: missing $lacking; installing with scripts/install-deps.sh $*"
+  bash scripts/install-deps.sh "$@"
+}
