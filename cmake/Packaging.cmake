@@ -1,5 +1,6 @@
 # The release packages: on Windows one flat zip folder for host authors, on
-# Linux a DEB and a TGZ of the installed tree (Install.cmake).
+# Linux a DEB (under /usr) and a TGZ (a relocatable tree) of the installed
+# tree (Install.cmake).
 #   cmake --build <build> && (cd <build> && cpack)
 include(${PROJECT_SOURCE_DIR}/cmake/Install.cmake)
 
@@ -8,7 +9,6 @@ if(WIN32)
   set(CPACK_SYSTEM_NAME win32)
 else()
   set(CPACK_GENERATOR TGZ DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_PACKAGE_CONTACT "skillplanner maintainers <skillplanner@localhost>")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
