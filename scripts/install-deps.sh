@@ -11,8 +11,10 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
+# make, pkg-config: the example host's pkg-config build; dpkg-dev, file: the
+# DEB's library dependencies (dpkg-shlibdeps).
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev python3 binutils)
+          libbenchmark-dev nlohmann-json3-dev python3 binutils make pkg-config dpkg-dev file)
 if [ "$cross" -eq 1 ]; then
   $sudo dpkg --add-architecture i386
   # googletest: its sources, built by the 32-bit legs (the packaged library is x86_64).
