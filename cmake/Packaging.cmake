@@ -1,20 +1,23 @@
-# The release archive for host authors: the plug-in library, its public
-# header, the reference host with the bundled scenarios, and a README. One
-# flat folder, because planhost looks for the plug-in beside itself.
+# The release packages: on Windows one flat zip folder for host authors, on
+# Linux a DEB (under /usr) and a TGZ (a relocatable tree) of the installed
+# tree (Install.cmake).
 #   cmake --build <build> && (cd <build> && cpack)
-install(TARGETS skillplanner RUNTIME DESTINATION . LIBRARY DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION include/skillplanner)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/host-authors-README.md DESTINATION . RENAME README.md)
-if(TARGET planhost)
-  install(TARGETS planhost RUNTIME DESTINATION .)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/scenarios/ DESTINATION scenarios)
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/Install.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
 else()
-  set(CPACK_GENERATOR TGZ)
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_PACKAGE_CONTACT "skillplanner maintainers <skillplanner@localhost>")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  # The plug-in's and planhost's library dependencies, as dpkg-shlibdeps
+  # reads them from the binaries.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+  endif()
 endif()
 set(CPACK_PACKAGE_VENDOR skillplanner)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Decision-making plug-in for a ball game host")

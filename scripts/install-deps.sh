@@ -16,9 +16,12 @@ case "${1:-}" in
   *) echo "usage: scripts/install-deps.sh [--run | --cross]" >&2; exit 2 ;;
 esac
 
+# make, pkg-config: the example host's pkg-config build; dpkg-dev, file: the
+# DEB's library dependencies (dpkg-shlibdeps).
 packages=(cmake ninja-build g++ nlohmann-json3-dev)
 if [ "$tier" != run ]; then
-  packages+=(clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3 binutils)
+  packages+=(clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3 binutils
+             make pkg-config dpkg-dev file)
 fi
 if [ "$tier" = cross ]; then
   # googletest: its sources, built by the 32-bit legs (the packaged library is x86_64).

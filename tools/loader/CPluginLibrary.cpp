@@ -1,5 +1,7 @@
 #include "CPluginLibrary.h"
 
+#include <cstdio>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -21,6 +23,13 @@ std::string LastErrorText() {
     return reason;
 }
 #endif
+
+bool FileExists(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
 
 }  // namespace
 
@@ -72,4 +81,10 @@ std::string DefaultPluginFileName() {
 #else
     return "libskillplanner.so";
 #endif
+}
+
+std::string DefaultPluginPath(const std::string& hostDirectory) {
+    const std::string beside = hostDirectory + DefaultPluginFileName();
+    const std::string installed = hostDirectory + SKILLPLANNER_PLUGINDIR_FROM_HOST + DefaultPluginFileName();
+    return !FileExists(beside) && FileExists(installed) ? installed : beside;
 }

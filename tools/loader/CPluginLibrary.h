@@ -31,4 +31,10 @@ private:
 // "skillplanner.dll").
 std::string DefaultPluginFileName();
 
+// The plug-in a host program in hostDirectory (empty or ending in a
+// separator) loads when given none: the one beside it, as in the build tree
+// and the Windows archive, or else the installed one in the library
+// directory.
+std::string DefaultPluginPath(const std::string& hostDirectory);
+
 #endif  // SKILLPLANNER_TOOLS_LOADER_CPLUGINLIBRARY_H

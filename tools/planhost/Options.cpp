@@ -10,7 +10,7 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --plugin PATH        the plug-in library to load (default: the one beside\n"
-    "                       planhost)\n"
+    "                       planhost, else the installed one)\n"
     "  --json               print the events as JSON lines\n"
     "  --quiet              print only the host's final plan\n"
     "  --expect TRACE       compare the events with a recorded --json trace; print\n"

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     if (options.m_output == EOutput::Expect && !expect.Load(options.m_expectTrace, error)) return Fail(error);
 
     const std::string pluginPath =
-        options.m_plugin.empty() ? ExecutableDirectory(argv[0]) + DefaultPluginFileName() : options.m_plugin;
+        options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv[0])) : options.m_plugin;
     const std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
     if (!library) return Fail(error);
 

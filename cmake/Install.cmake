@@ -1,0 +1,60 @@
+# What `cmake --install` puts where, for the packages and for host authors
+# building against an installed skillplanner. The layout itself is in
+# InstallLayout.cmake.
+include(${PROJECT_SOURCE_DIR}/cmake/InstallLayout.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/GoldenScenarios.cmake)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS skillplanner
+  LIBRARY DESTINATION ${SKILLPLANNER_INSTALL_PLUGINDIR}
+  RUNTIME DESTINATION ${SKILLPLANNER_INSTALL_PLUGINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skillplanner)
+
+# Named one by one: a stray file lying in docs/ or scenarios/ stays out.
+set(_docs protocol.md planhost.md)
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/host-authors-README.md DESTINATION . RENAME README.md)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR})
+  list(APPEND _docs plugin-authors.md benchmarks.md bench-planning.svg)
+endif()
+list(TRANSFORM _docs PREPEND ${PROJECT_SOURCE_DIR}/docs/)
+install(FILES ${_docs} DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR}/docs)
+
+if(TARGET planhost)
+  install(TARGETS planhost RUNTIME DESTINATION ${SKILLPLANNER_INSTALL_BINDIR})
+  foreach(_name IN LISTS SKILLPLANNER_GOLDEN_SCENARIOS)
+    install(FILES ${PROJECT_SOURCE_DIR}/scenarios/${_name}.json ${PROJECT_SOURCE_DIR}/scenarios/${_name}.expected.jsonl
+      DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR}/scenarios)
+  endforeach()
+endif()
+
+# The Windows archive is for hosts that load the DLL by name; the CMake
+# package and the pkg-config file are for the platforms with a library
+# directory to find them in.
+if(WIN32)
+  return()
+endif()
+
+# Both name the plug-in's file, which only the generator knows; hence the
+# second pass through file(GENERATE).
+set(_generated ${CMAKE_CURRENT_BINARY_DIR}/skillplanner-package)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/skillplannerConfig.cmake.in
+  ${_generated}/skillplannerConfig.cmake.configured
+  INSTALL_DESTINATION ${SKILLPLANNER_INSTALL_CMAKEDIR}
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR SKILLPLANNER_INSTALL_PLUGINDIR)
+file(GENERATE OUTPUT ${_generated}/skillplannerConfig.cmake
+  INPUT ${_generated}/skillplannerConfig.cmake.configured)
+# 0.x: a new minor version may break hosts.
+write_basic_package_version_file(${_generated}/skillplannerConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${_generated}/skillplannerConfig.cmake ${_generated}/skillplannerConfigVersion.cmake
+  DESTINATION ${SKILLPLANNER_INSTALL_CMAKEDIR})
+
+# pkg-config finds the prefix from the file's own place, so that the tree
+# works wherever it is installed or unpacked.
+file(RELATIVE_PATH SKILLPLANNER_PKGCONFIG_TO_PREFIX /prefix/${SKILLPLANNER_INSTALL_PKGCONFIGDIR} /prefix)
+string(REGEX REPLACE "/$" "" SKILLPLANNER_PKGCONFIG_TO_PREFIX ${SKILLPLANNER_PKGCONFIG_TO_PREFIX})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/skillplanner.pc.in ${_generated}/skillplanner.pc.configured @ONLY)
+file(GENERATE OUTPUT ${_generated}/skillplanner.pc INPUT ${_generated}/skillplanner.pc.configured)
+install(FILES ${_generated}/skillplanner.pc DESTINATION ${SKILLPLANNER_INSTALL_PKGCONFIGDIR})
