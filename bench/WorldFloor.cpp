@@ -4,6 +4,13 @@
 
 #include "world/Vector3D.h"
 
+namespace {
+
+// The floor writes straight into the records, as no real refresh may.
+IPCVector3D* HostImage(Vector3D* vector) { return reinterpret_cast<IPCVector3D*>(vector); }
+
+}  // namespace
+
 void CWorldFloor::Clear() {
     for (CPlayer* player : m_players1) delete player;
     for (CPlayer* player : m_players2) delete player;

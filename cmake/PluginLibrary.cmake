@@ -1,8 +1,9 @@
 # The plug-in library itself, and everything about it that differs between
 # Linux and Windows: the load entry, how exactly one name is exported, and
-# which runtimes are linked in.
+# which runtimes are linked in. Its own files sit on the dispatch layer.
+set(SKILLPLANNER_LIBRARY_FILES plugin/Entry.cpp plugin/DllMain.cpp)
 add_library(skillplanner SHARED ${PROJECT_SOURCE_DIR}/src/plugin/Entry.cpp)
-target_link_libraries(skillplanner PRIVATE skillplanner_plugin_objects skillplanner_warnings)
+target_link_libraries(skillplanner PRIVATE skillplanner_dispatch skillplanner_warnings)
 set_target_properties(skillplanner PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)

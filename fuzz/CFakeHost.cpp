@@ -55,7 +55,7 @@ void CFakeHost::RunSession() {
 }
 
 void CFakeHost::SendFuzzedMessage() {
-    switch (m_input.ConsumeIntegralInRange(0, 7)) {
+    switch (m_input.ConsumeIntegralInRange(0, 8)) {
         case 0:
             Create();
             break;
@@ -73,8 +73,37 @@ void CFakeHost::SendFuzzedMessage() {
         case 6:
             Work(IPC_UPDATE_WORLD);
             break;
-        default:
+        case 7:
             Unknown();
+            break;
+        default:
+            ArmNestedMessage();
+            break;
+    }
+}
+
+void CFakeHost::ArmNestedMessage() { m_nestAt = m_input.ConsumeIntegralInRange(0, 15); }
+
+void CFakeHost::Model(SLifecycle change) {
+    if (m_inMessage) {
+        m_deferred.push_back(change);
+    } else {
+        Apply(change);
+    }
+}
+
+void CFakeHost::Apply(SLifecycle change) {
+    switch (change.m_msg) {
+        case IPC_CREATE:
+            m_instance = true;
+            m_callback = nullptr;
+            break;
+        case IPC_DESTROY:
+            m_instance = false;
+            m_callback = nullptr;
+            break;
+        default:
+            if (m_instance) m_callback = change.m_callback;
             break;
     }
 }
@@ -85,9 +114,9 @@ void CFakeHost::Create() {
     // The reply slot, the record, or both may be missing.
     const int shape = m_input.ConsumeIntegralInRange(0, 3);
     if (shape == 1) args.pReply = nullptr;
-    m_instance = true;
-    m_callback = nullptr;
+    Model({IPC_CREATE, nullptr});
     Send(IPC_CREATE, nullptr, shape == 2 ? nullptr : &args, nullptr);
+    // Also from inside a request: the host's storage may not outlive it.
     if (shape != 1 && shape != 2) Require(reply == 3);
 }
 
@@ -95,20 +124,20 @@ void CFakeHost::SetCallback() {
     IPCCallback callbacks[] = {&FirstCallback, &SecondCallback, nullptr};
     SetCallbackArgs args = {callbacks[m_input.ConsumeIntegralInRange(0, 2)]};
     const bool withRecord = m_input.ConsumeIntegralInRange(0, 7) != 0;
-    if (m_instance && withRecord) m_callback = args.pfnCallback;
+    if (withRecord) Model({IPC_SET_CALLBACK, args.pfnCallback});
     Send(IPC_SET_CALLBACK, withRecord ? &args : nullptr, nullptr, nullptr);
 }
 
 void CFakeHost::Destroy() {
-    m_instance = false;
-    m_callback = nullptr;
+    Model({IPC_DESTROY, nullptr});
     Send(IPC_DESTROY, nullptr, nullptr, nullptr);
 }
 
 void CFakeHost::Work(std::int32_t msg) {
     std::unique_ptr<CHostExchange> exchange;
-    // Without an instance that can reach its host the message is ignored.
-    if (m_instance && m_callback != nullptr) {
+    // Without an instance that can reach its host, or from inside a request,
+    // the message is ignored.
+    if (m_instance && m_callback != nullptr && !m_inMessage) {
         if (msg == IPC_PLAN_ACTION) {
             exchange = std::make_unique<CPlanExchange>(m_input);
         } else {
@@ -127,18 +156,39 @@ void CFakeHost::Unknown() {
 }
 
 void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam, std::unique_ptr<CHostExchange> exchange) {
+    if (m_inMessage) {
+        // A nested message makes no request of its own.
+        m_inNestedMessage = true;
+        IPCProcessMsg(msg, wparam, lparam);
+        m_inNestedMessage = false;
+        return;
+    }
     m_exchange = std::move(exchange);
+    m_requestsSeen = 0;
     m_inMessage = true;
     IPCProcessMsg(msg, wparam, lparam);
     m_inMessage = false;
-    if (m_exchange != nullptr) m_exchange->CheckOutcome();
+
+    // The running message finished before a nested lifecycle message took
+    // effect; the world it built is gone if the instance went with it.
+    bool instanceKept = true;
+    for (const SLifecycle& change : m_deferred) {
+        if (change.m_msg != IPC_SET_CALLBACK) instanceKept = false;
+        Apply(change);
+    }
+    m_deferred.clear();
+    if (m_exchange != nullptr) m_exchange->CheckOutcome(instanceKept);
     m_exchange.reset();
     Require((g_pPlugin != nullptr) == m_instance);
 }
 
 void CFakeHost::OnRequest(IPCCallback callback, std::int32_t code, void* wparam, void* lparam) {
-    Require(m_inMessage && m_instance && callback == m_callback);
+    Require(m_inMessage && !m_inNestedMessage && m_instance && callback == m_callback);
     Require(IsRequestCode(code));
     Require(m_exchange != nullptr);
     m_exchange->Answer(code, wparam, lparam);
+    if (m_requestsSeen++ == m_nestAt) {
+        m_nestAt = -1;
+        SendFuzzedMessage();
+    }
 }

@@ -1,7 +1,9 @@
 // A host whose every answer and every message comes from the fuzz input. It
 // keeps its own model of the session (is there an instance, which callback is
 // current, which message is running) and traps on any request that the model
-// does not allow.
+// does not allow. It may also send a message from inside any request: a
+// lifecycle message then takes effect, in order, when the running message
+// returns, and a work message is ignored.
 #ifndef SKILLPLANNER_FUZZ_CFAKEHOST_H
 #define SKILLPLANNER_FUZZ_CFAKEHOST_H
 
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "CHostExchange.h"
 #include "skillplanner/ipc.h"
@@ -29,6 +32,9 @@ private:
     static void SecondCallback(std::int32_t code, void* wparam, void* lparam);
 
     void SendFuzzedMessage();
+    // Picks the request of the coming work messages from inside which a
+    // fuzzed message is sent.
+    void ArmNestedMessage();
     void Create();
     void SetCallback();
     void Destroy();
@@ -37,6 +43,14 @@ private:
     // Sends one message; requests are allowed only while exchange is set.
     void Send(std::int32_t msg, void* wparam, void* lparam, std::unique_ptr<CHostExchange> exchange);
     void OnRequest(IPCCallback callback, std::int32_t code, void* wparam, void* lparam);
+    // The model's side of a lifecycle message: at once, or once the running
+    // message returns when it was sent from inside it.
+    struct SLifecycle {
+        std::int32_t m_msg;
+        IPCCallback m_callback;
+    };
+    void Model(SLifecycle change);
+    void Apply(SLifecycle change);
 
     static CFakeHost* s_current;
 
@@ -44,7 +58,11 @@ private:
     bool m_instance = false;
     IPCCallback m_callback = nullptr;
     bool m_inMessage = false;
+    bool m_inNestedMessage = false;
     std::unique_ptr<CHostExchange> m_exchange;
+    int m_nestAt = -1;  // the request, counted in the running message; -1: none
+    int m_requestsSeen = 0;
+    std::vector<SLifecycle> m_deferred;
 };
 
 #endif  // SKILLPLANNER_FUZZ_CFAKEHOST_H

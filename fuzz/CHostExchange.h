@@ -16,8 +16,9 @@ public:
     // One request of the plug-in's; answers it or traps.
     virtual void Answer(std::int32_t code, void* wparam, void* lparam) = 0;
     // Called once the message has returned: every expected request came, and
-    // the plug-in's state agrees with the answers given.
-    virtual void CheckOutcome() const = 0;
+    // the plug-in's state agrees with the answers given, as far as the
+    // instance that received them was kept.
+    virtual void CheckOutcome(bool instanceKept) const = 0;
 };
 
 #endif  // SKILLPLANNER_FUZZ_CHOSTEXCHANGE_H

@@ -61,7 +61,7 @@ void CPlanExchange::Answer(std::int32_t code, void* wparam, void* lparam) {
     }
 }
 
-void CPlanExchange::CheckOutcome() const { Require(m_step == EStep::kEnded); }
+void CPlanExchange::CheckOutcome(bool /*instanceKept*/) const { Require(m_step == EStep::kEnded); }
 
 void CPlanExchange::HandOverText(void* wparam, void* lparam) {
     const auto* flag = static_cast<const PlanTextFlagArgs*>(wparam);

@@ -17,7 +17,7 @@ public:
     explicit CPlanExchange(FuzzedDataProvider& input) : m_input(input) {}
 
     void Answer(std::int32_t code, void* wparam, void* lparam) override;
-    void CheckOutcome() const override;
+    void CheckOutcome(bool instanceKept) const override;
 
 private:
     enum class EStep { kAcquire, kRelease, kState, kLog, kSubmit, kEnded };

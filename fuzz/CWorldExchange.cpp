@@ -156,8 +156,9 @@ void CWorldExchange::AnswerFlags(void* wparam, void* lparam) {
     m_step = EStep::kEnded;
 }
 
-void CWorldExchange::CheckOutcome() const {
+void CWorldExchange::CheckOutcome(bool instanceKept) const {
     Require(m_step == EStep::kEnded);
+    if (!instanceKept) return;
     const CPlugin& plugin = *g_pPlugin;
     const auto samePlayers = [](const CStack<CPlayer*>& list, const std::vector<SPlayer>& expected) {
         if (list.GetCount() != static_cast<int>(expected.size())) return false;

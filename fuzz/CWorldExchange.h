@@ -19,7 +19,7 @@ public:
     explicit CWorldExchange(FuzzedDataProvider& input) : m_input(input) {}
 
     void Answer(std::int32_t code, void* wparam, void* lparam) override;
-    void CheckOutcome() const override;
+    void CheckOutcome(bool instanceKept) const override;
 
 private:
     enum class EStep { kCounts, kIds, kPlayers, kFlagCount, kFlags, kEnded };

@@ -8,7 +8,7 @@ Run from this folder: python3 make_conversation_seeds.py
 """
 import struct
 
-CREATE, SET_CALLBACK, DESTROY, PLAN, WORLD, UNKNOWN = 0, 1, 2, 3, 5, 7
+CREATE, SET_CALLBACK, DESTROY, PLAN, WORLD, UNKNOWN, NEST = 0, 1, 2, 3, 5, 7, 8
 
 
 class CInput:
@@ -121,6 +121,23 @@ def message(kind, *choices):
     return step
 
 
+def plan_nesting(text, state, at, kind, *choices):
+    """A planning step with a message sent from inside its request number
+    `at` (0 the hand-over, 1 the release, 2 the state)."""
+    def step(s):
+        s.choice(NEST)
+        s.choice(at)
+        s.plan(text)
+        if at == 2:
+            s.state(state)
+        s.choice(kind)
+        for c in choices:
+            s.choice(c)
+        if at != 2:
+            s.state(state)
+    return step
+
+
 def unknown(code):
     def step(s):
         s.choice(UNKNOWN)
@@ -147,6 +164,16 @@ SEEDS = {
     "lifecycle": session(
         message(DESTROY), message(DESTROY), message(PLAN), message(CREATE, 0),
         message(SET_CALLBACK, 1, 1), plan(b'Kick("f")', 3), unknown(0x200), unknown(0x401)),
+    # Messages sent from inside a step's requests; each takes effect after it.
+    "nested_destroy": session(plan_nesting(b'Kick("a")', 3, 0, DESTROY), message(CREATE, 0),
+                              message(SET_CALLBACK, 0, 1), plan(b"", 3)),
+    "nested_create": session(plan_nesting(b'Kick("a")', 3, 1, CREATE, 0), message(SET_CALLBACK, 0, 1),
+                             plan(b"", 3)),
+    "nested_null_callback": session(plan_nesting(b"", 0, 2, SET_CALLBACK, 2, 1), message(SET_CALLBACK, 0, 1),
+                                    plan(b"", 3)),
+    "nested_other_callback": session(plan_nesting(b"", 3, 0, SET_CALLBACK, 1, 1), plan(b"", 3)),
+    "nested_work": session(plan_nesting(b'Kick("a")', 3, 0, PLAN), plan_nesting(b"", 3, 2, WORLD),
+                           world([1], [2], [3])),
 }
 
 for name, data in SEEDS.items():

@@ -21,7 +21,17 @@
  *  - Nothing travels through return values: IPCProcessMsg returns nothing and
  *    the result of the callback is ignored.
  *  - Every call is synchronous and runs on the host's calling thread. The
- *    plug-in calls the host only from within IPCProcessMsg.
+ *    plug-in calls the host only from within IPCProcessMsg. It has no locks:
+ *    the host calls IPCProcessMsg from one thread at a time.
+ *  - Texts, both ways, are 8-bit bytes ending at the first NUL, so a text
+ *    cannot hold a NUL. No character set is assumed: only the ASCII
+ *    characters that the text formats name carry a meaning (quotes,
+ *    parentheses, commas, white space, the skill names), and every other
+ *    byte of a parameter is kept as it is.
+ *  - The host sends a message only after IPCProcessMsg has returned from the
+ *    one before. A message sent from inside the callback, while the plug-in
+ *    waits for an answer, does not disturb the message that is running: see
+ *    IPCProcessMsg below for what the plug-in does with it.
  *
  * Usable from C (C99) and C++.
  */
@@ -60,7 +70,8 @@ extern "C" {
 #define IPC_LOG 0x801         /* wparam: LogArgs*,        lparam: null */
 #define IPC_SUBMIT_PLAN 0x803 /* wparam: SubmitPlanArgs*, lparam: null */
 
-/* The log kind carried by every IPC_LOG. */
+/* The log kind carried by every IPC_LOG: always 2, the plug-in sends no other.
+ * What a kind means, and what to do with the text, is the host's choice. */
 #define IPC_LOG_KIND 2
 
 /*
@@ -76,10 +87,16 @@ typedef void(IPC_CDECL* IPCCallback)(int32_t code, void* wparam, void* lparam);
  * The memory image of the plug-in's three-dimensional vector, as the host sees
  * it when it is handed one by address (IPC_GET_PLAYER, IPC_GET_FLAGS).
  * 40 bytes, little-endian, doubles on 8-byte boundaries.
+ *
+ * The host writes x, y, z and tag. The image is a plain record of the
+ * plug-in's, not one of its objects, and the plug-in reads back only those
+ * four members: a host that copies a whole 40-byte struct over it, reserved
+ * bytes and padding included, does no harm.
  */
 typedef struct IPCVector3D {
-    /* Offsets 0 to 7: the plug-in's own (its object header). The host never
-     * writes them. */
+    /* Offsets 0 to 7: reserved (the place of an object header). The plug-in
+     * hands them over as zero and never reads them; they mean nothing to the
+     * host. */
     unsigned char reserved[8];
     double x;                 /* offset 8.  Written by the host. */
     double y;                 /* offset 16. Written by the host. */
@@ -93,8 +110,14 @@ typedef struct IPCVector3D {
 /* IPC_CREATE, through lparam. Owned by the host. */
 typedef struct CreateArgs {
     /* Points to a 32-bit integer in the host's storage. Written by the
-     * plug-in: the value 3, before the instance is created. May be null; the
-     * plug-in then writes nothing. */
+     * plug-in: the value 3, first, during the IPC_CREATE call (also one sent
+     * from inside a callback) and before the instance is made. 3 is the
+     * protocol's one reply: it tells the host that the library took the
+     * message and speaks this protocol. It does not tell that an instance
+     * exists: it is written also when the instance cannot be made (out of
+     * memory), and for an IPC_CREATE sent from inside a callback the new
+     * instance takes over only when the outermost message returns. May be
+     * null; the plug-in then writes nothing. */
     int32_t* pReply;
 } CreateArgs;
 
@@ -221,6 +244,24 @@ typedef struct FlagListArgs {
  * The order the host sends: IPC_CREATE; IPC_SET_CALLBACK; any number of
  * IPC_UPDATE_WORLD and IPC_PLAN_ACTION; IPC_DESTROY. The cycle may start again
  * with IPC_CREATE.
+ *
+ * One instance per loaded library: every message addresses it, and an
+ * IPC_CREATE while one exists destroys it and makes a new one.
+ *
+ * A message sent from inside the callback (while the plug-in waits for an
+ * answer) never disturbs the message that is running; that one finishes as
+ * if the nested message had not been sent, through the same callback, with
+ * every exchange closed as usual (IPC_GET_ACTION_PLAN's call with flag 0
+ * included). The nested message itself:
+ *  - IPC_CREATE writes 3 through pReply at once; IPC_SET_CALLBACK reads
+ *    pfnCallback at once. Their effect, and that of IPC_DESTROY, waits: the
+ *    plug-in applies them, in the order they came, when the outermost
+ *    IPCProcessMsg returns, whether the running message succeeded or not.
+ *    An IPC_SET_CALLBACK after a nested IPC_DESTROY finds no instance and is
+ *    ignored, as it would be at top level.
+ *  - IPC_PLAN_ACTION and IPC_UPDATE_WORLD are ignored: no request, no change.
+ *  - Any other code is ignored, as always.
+ * The records of a nested message are read only during its own call.
  */
 void IPC_CDECL IPCProcessMsg(int32_t msg, void* wparam, void* lparam);
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "plugin/CPlugin.h"
 #include "plugin/HostChannel.h"
 #include "skills/CActionPlan.h"
 #include "skills/CKickHighSkill.h"
@@ -28,13 +27,13 @@ private:
 }  // namespace
 
 void FetchActionPlan(CActionPlan& plan) {
-    const std::string text = GetActionPlanText(g_pPlugin);
+    const std::string text = GetActionPlanText();
     plan.Read(text);
 }
 
 void SubmitPlanChanges(CActionPlan& plan) {
     const std::string changeText = plan.GetChangeText();
-    SubmitPlan(g_pPlugin, changeText);
+    SubmitPlan(changeText);
     plan.Reset(true);
 }
 
@@ -43,8 +42,8 @@ void RunPlanningStep() {
     CPlanSkillsReleaser releaser(plan);
 
     FetchActionPlan(plan);
-    if (GetState(g_pPlugin) == kStatePlanKick) {
-        LogMessage(g_pPlugin, "Planning action ~!");
+    if (GetState() == kStatePlanKick) {
+        LogMessage("Planning action ~!");
         auto kick = std::make_unique<CKickHighSkill>();
         kick->AddParam("f");
         plan.Insert(kick.get(), -1);

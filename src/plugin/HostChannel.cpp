@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "plugin/CPlugin.h"
+
 namespace {
+
+// The one call out to the host.
+void CallHost(std::int32_t code, void* wparam, void* lparam) { g_pPlugin->m_callback(code, wparam, lparam); }
 
 // A format without conversions formats to itself: copying it, cut after its
 // 1023rd character, spares the formatter for the plug-in's one log text.
@@ -21,7 +26,7 @@ bool CopyPlainFormat(const char* format, char* buffer) {
 
 }  // namespace
 
-void LogMessage(CPlugin* plugin, const char* format, ...) {
+void LogMessage(const char* format, ...) {
     std::unique_ptr<char[]> buffer(new char[LOG_BUFFER_SIZE]);
     if (!CopyPlainFormat(format, buffer.get())) {
         va_list args;
@@ -36,20 +41,23 @@ void LogMessage(CPlugin* plugin, const char* format, ...) {
 
     const std::int32_t kind = IPC_LOG_KIND;
     LogArgs log = {&kind, buffer.get()};
-    plugin->m_callback(IPC_LOG, &log, nullptr);
+    CallHost(IPC_LOG, &log, nullptr);
 }
 
-std::string GetActionPlanText(CPlugin* plugin) {
+std::string GetActionPlanText() {
     std::uint8_t acquire = 1;
     const char* text = nullptr;
     PlanTextFlagArgs flag = {&acquire};
     PlanTextArgs slot = {&text};
-    plugin->m_callback(IPC_GET_ACTION_PLAN, &flag, &slot);
+    CallHost(IPC_GET_ACTION_PLAN, &flag, &slot);
 
     // The host may hold its text until it hears that the plug-in is done.
     const auto release = [&] {
         acquire = 0;
-        plugin->m_callback(IPC_GET_ACTION_PLAN, &flag, &slot);
+        // The very records of the first call, pointing where they did then.
+        flag = {&acquire};
+        slot = {&text};
+        CallHost(IPC_GET_ACTION_PLAN, &flag, &slot);
     };
     std::string copy;
     try {
@@ -62,14 +70,20 @@ std::string GetActionPlanText(CPlugin* plugin) {
     return copy;
 }
 
-std::int32_t GetState(CPlugin* plugin) {
+std::int32_t GetState() {
     std::int32_t state = 0;
     StateArgs args = {&state};
-    plugin->m_callback(IPC_GET_STATE, nullptr, &args);
+    CallHost(IPC_GET_STATE, nullptr, &args);
     return state;
 }
 
-void SubmitPlan(CPlugin* plugin, const std::string& changeText) {
+void SubmitPlan(const std::string& changeText) {
     SubmitPlanArgs args = {changeText.c_str()};
-    plugin->m_callback(IPC_SUBMIT_PLAN, &args, nullptr);
+    CallHost(IPC_SUBMIT_PLAN, &args, nullptr);
 }
+
+void GetPlayerIds(PlayerIdsArgs& args) { CallHost(IPC_GET_PLAYER_IDS, nullptr, &args); }
+
+void GetPlayer(PlayerKeyArgs& key, PlayerDataArgs& data) { CallHost(IPC_GET_PLAYER, &key, &data); }
+
+void GetFlags(FlagListArgs& args) { CallHost(IPC_GET_FLAGS, nullptr, &args); }

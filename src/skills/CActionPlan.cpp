@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "containers/OwnedElements.h"
+
 CActionPlan::~CActionPlan() { DeleteChanges(); }
 
 int CActionPlan::GetCount() const { return m_skills.GetCount(); }
@@ -66,12 +68,6 @@ void CActionPlan::RecordCommand(std::string command) {
     entry.release();
 }
 
-void CActionPlan::DeleteSkills() {
-    for (int i = 0; i < m_skills.GetCount(); ++i) delete m_skills.GetAt(i);
-    m_skills.RemoveAll();
-}
+void CActionPlan::DeleteSkills() { DeleteElements(m_skills); }
 
-void CActionPlan::DeleteChanges() {
-    for (int i = 0; i < m_changes.GetCount(); ++i) delete m_changes.GetAt(i);
-    m_changes.RemoveAll();
-}
+void CActionPlan::DeleteChanges() { DeleteElements(m_changes); }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "containers/OwnedElements.h"
+
 CHighSkill::CHighSkill(const CHighSkill& other) : m_params() {
     // A destructor does not run for a half-built object: free what was
     // copied before a failed allocation here.
@@ -16,10 +18,7 @@ CHighSkill::CHighSkill(const CHighSkill& other) : m_params() {
 
 CHighSkill::~CHighSkill() { ClearParams(); }
 
-void CHighSkill::ClearParams() {
-    for (int i = 0; i < m_params.GetCount(); ++i) delete m_params.GetAt(i);
-    m_params.RemoveAll();
-}
+void CHighSkill::ClearParams() { DeleteElements(m_params); }
 
 int CHighSkill::GetParamCount() const { return m_params.GetCount(); }
 

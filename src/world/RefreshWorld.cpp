@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "containers/OwnedElements.h"
 #include "plugin/CPlugin.h"
+#include "plugin/HostChannel.h"
 
 namespace {
 
@@ -17,111 +19,109 @@ std::int32_t UsableCount(std::int32_t count, std::int32_t limit) {
     return std::min(NonNegative(count), limit);
 }
 
-// Appends a new record, freeing it again if the append fails.
-template <typename T>
-T* AppendNew(CStack<T*>& list) {
-    auto record = std::make_unique<T>();
-    list.Add(record.get());
-    return record.release();
-}
+// The player request's answer values, made once per refresh and not reset
+// between players.
+struct CPlayerAnswer {
+    double m_scalar = -1.0;
+    IPCVector3D m_vec1{};
+    IPCVector3D m_vec2{};
+};
 
-void FetchPlayers(CPlugin& plugin, CStack<CPlayer*>& list, std::uint8_t firstList, const std::int32_t* ids,
-                  std::int32_t count, Vector3D& vec1, Vector3D& vec2, double& scalar) {
-    std::int32_t id = 0;
-    PlayerKeyArgs key = {&firstList, &id};
-    PlayerDataArgs data = {&scalar, HostImage(&vec1), HostImage(&vec2)};
+void FetchPlayers(CStack<CPlayer*>& list, std::uint8_t firstList, const std::int32_t* ids,
+                  std::int32_t count, CPlayerAnswer& answer) {
     for (std::int32_t i = 0; i < count; ++i) {
-        id = ids[i];
-        plugin.m_callback(IPC_GET_PLAYER, &key, &data);
-        CPlayer* player = AppendNew(list);
+        const std::int32_t id = ids[i];
+        // Records filled anew for each call: nothing the host wrote into the
+        // last ones is passed on.
+        PlayerKeyArgs key = {&firstList, &id};
+        PlayerDataArgs data = {&answer.m_scalar, &answer.m_vec1, &answer.m_vec2};
+        GetPlayer(key, data);
+        CPlayer* player = AddOwned(list, std::make_unique<CPlayer>());
         player->m_id = id;
-        player->m_scalar = scalar;
-        player->m_vec1 = vec1;
-        player->m_vec2 = vec2;
+        player->m_scalar = answer.m_scalar;
+        player->m_vec1 = VectorFromImage(answer.m_vec1);
+        player->m_vec2 = VectorFromImage(answer.m_vec2);
     }
 }
 
-// The vector objects handed to the host in the flag exchange, one array of
-// them per pointer array: the host sees only its pointers to separate
-// vectors. The flags are read from the objects themselves, not through the
-// pointers the host was handed, and every object is freed when the exchange
-// ends, however it ends.
-class CFlagVectors {
+// The vector images handed to the host in the flag exchange, one array of
+// them per pointer array, all zero: the host sees only its pointers to
+// separate vectors. The flags are read from the images themselves, not
+// through the pointers the host was handed, and everything is freed when the
+// exchange ends, however it ends.
+class CFlagImages {
 public:
-    explicit CFlagVectors(std::int32_t count)
-        : m_objects1(new Vector3D[count]),
-          m_objects2(new Vector3D[count]),
-          m_images1(new IPCVector3D*[count]),
-          m_images2(new IPCVector3D*[count]) {
+    explicit CFlagImages(std::int32_t count)
+        : m_images1(new IPCVector3D[count]()),
+          m_images2(new IPCVector3D[count]()),
+          m_pointers1(new IPCVector3D*[count]),
+          m_pointers2(new IPCVector3D*[count]) {
         for (std::int32_t k = 0; k < count; ++k) {
-            m_images1[k] = HostImage(&m_objects1[k]);
-            m_images2[k] = HostImage(&m_objects2[k]);
+            m_pointers1[k] = &m_images1[k];
+            m_pointers2[k] = &m_images2[k];
         }
     }
 
-    IPCVector3D** First() { return m_images1.get(); }
-    IPCVector3D** Second() { return m_images2.get(); }
-    const Vector3D& FirstAt(std::int32_t k) const { return m_objects1[k]; }
-    const Vector3D& SecondAt(std::int32_t k) const { return m_objects2[k]; }
+    IPCVector3D** First() { return m_pointers1.get(); }
+    IPCVector3D** Second() { return m_pointers2.get(); }
+    const IPCVector3D& FirstAt(std::int32_t k) const { return m_images1[k]; }
+    const IPCVector3D& SecondAt(std::int32_t k) const { return m_images2[k]; }
 
 private:
-    std::unique_ptr<Vector3D[]> m_objects1;
-    std::unique_ptr<Vector3D[]> m_objects2;
-    std::unique_ptr<IPCVector3D*[]> m_images1;
-    std::unique_ptr<IPCVector3D*[]> m_images2;
+    std::unique_ptr<IPCVector3D[]> m_images1;
+    std::unique_ptr<IPCVector3D[]> m_images2;
+    std::unique_ptr<IPCVector3D*[]> m_pointers1;
+    std::unique_ptr<IPCVector3D*[]> m_pointers2;
 };
 
-void FetchFlags(CPlugin& plugin) {
+void FetchFlags(CStack<CFlag*>& list) {
     std::int32_t count = 0;
     FlagListArgs first = {&count, nullptr, nullptr, nullptr};
-    plugin.m_callback(IPC_GET_FLAGS, nullptr, &first);
+    GetFlags(first);
     const std::int32_t allocated = NonNegative(count);
     if (allocated == 0) return;
 
     std::unique_ptr<std::int32_t[]> ids(new std::int32_t[allocated]);
-    CFlagVectors vectors(allocated);
-    FlagListArgs second = {&count, ids.get(), vectors.First(), vectors.Second()};
-    plugin.m_callback(IPC_GET_FLAGS, nullptr, &second);
+    CFlagImages images(allocated);
+    FlagListArgs second = {&count, ids.get(), images.First(), images.Second()};
+    GetFlags(second);
 
     const std::int32_t usable = UsableCount(count, allocated);
     for (std::int32_t k = 0; k < usable; ++k) {
-        CFlag* flag = AppendNew(plugin.m_flagList);
+        CFlag* flag = AddOwned(list, std::make_unique<CFlag>());
         flag->m_id = ids[k];
-        flag->m_vec1 = vectors.FirstAt(k);
-        flag->m_vec2 = vectors.SecondAt(k);
+        flag->m_vec1 = VectorFromImage(images.FirstAt(k));
+        flag->m_vec2 = VectorFromImage(images.SecondAt(k));
     }
 }
 
 }  // namespace
 
 void RefreshWorld() {
+    // The instance lives until the outermost message returns, whatever the
+    // host sends from inside its answers.
     CPlugin& plugin = *g_pPlugin;
     plugin.ClearWorld();
 
     std::int32_t count1 = 0;
     std::int32_t count2 = 0;
     PlayerIdsArgs idArgs = {&count1, &count2, nullptr, nullptr};
-    plugin.m_callback(IPC_GET_PLAYER_IDS, nullptr, &idArgs);
+    GetPlayerIds(idArgs);
 
     const std::int32_t allocated1 = NonNegative(count1);
     const std::int32_t allocated2 = NonNegative(count2);
     // Arrays also for a count of 0: the host is promised pointers that are not null.
     std::unique_ptr<std::int32_t[]> ids1(new std::int32_t[allocated1]);
     std::unique_ptr<std::int32_t[]> ids2(new std::int32_t[allocated2]);
-    idArgs.pIds1 = ids1.get();
-    idArgs.pIds2 = ids2.get();
-    plugin.m_callback(IPC_GET_PLAYER_IDS, nullptr, &idArgs);
+    // The same record, its members set again: the host may have written them.
+    idArgs = {&count1, &count2, ids1.get(), ids2.get()};
+    GetPlayerIds(idArgs);
 
-    // Made once per refresh and not reset between players.
-    Vector3D vec1;
-    Vector3D vec2;
-    double scalar = -1.0;
-    FetchPlayers(plugin, plugin.m_playerList1, 1, ids1.get(), UsableCount(count1, allocated1), vec1, vec2,
-                 scalar);
+    CPlayerAnswer answer;
+    FetchPlayers(plugin.m_playerList1, 1, ids1.get(), UsableCount(count1, allocated1), answer);
     ids1.reset();
-    FetchPlayers(plugin, plugin.m_playerList2, 0, ids2.get(), UsableCount(count2, allocated2), vec1, vec2,
-                 scalar);
+    FetchPlayers(plugin.m_playerList2, 0, ids2.get(), UsableCount(count2, allocated2), answer);
     ids2.reset();
 
-    FetchFlags(plugin);
+    FetchFlags(plugin.m_flagList);
 }

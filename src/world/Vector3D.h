@@ -1,9 +1,9 @@
 // Vector3D: a three-dimensional vector with a tag, as the host supplies it.
 //
-// The host writes into Vector3D objects of the plug-in's by address, so the
-// memory image is fixed on every target: 40 bytes, the object header in the
-// first 8, m_x, m_y, m_z at offsets 8, 16, 24 and m_tag at 32 (IPCVector3D in
-// the public header describes the same image).
+// The host never sees these objects: it writes into plain IPCVector3D images
+// (the public header's 40-byte record, x at offset 8, tag at 32), and the
+// plug-in copies the four members out of them. Whatever the host writes, all
+// 40 bytes included, cannot reach an object header of the plug-in's.
 #ifndef SKILLPLANNER_WORLD_VECTOR3D_H
 #define SKILLPLANNER_WORLD_VECTOR3D_H
 
@@ -19,17 +19,18 @@ public:
     virtual ~Vector3D() = default;
 
     // alignas: 32-bit Linux aligns doubles to 4 bytes inside classes, which
-    // would move m_x to offset 4.
+    // would move m_x to offset 4. The object keeps the image's layout so that
+    // a vector reads the same in memory on every target.
     alignas(8) double m_x = 0.0;
     double m_y = 0.0;
     double m_z = 0.0;
     std::int32_t m_tag = 0;
 };
 
-static_assert(sizeof(Vector3D) == 40, "the host relies on a 40-byte vector image");
-static_assert(sizeof(Vector3D) == sizeof(IPCVector3D), "image and object must agree");
+static_assert(sizeof(Vector3D) == 40, "a vector is as large as the host's image of it");
 
-// The host's view of a vector of the plug-in's.
-inline IPCVector3D* HostImage(Vector3D* vector) { return reinterpret_cast<IPCVector3D*>(vector); }
+// The vector the host wrote into image: x, y, z and tag; the image's other
+// bytes are never read.
+Vector3D VectorFromImage(const IPCVector3D& image);
 
 #endif  // SKILLPLANNER_WORLD_VECTOR3D_H

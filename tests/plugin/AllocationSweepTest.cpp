@@ -34,12 +34,22 @@ protected:
         Host().m_script.players1 = {Player(1, 0.5, {1, 2, 3, 4}), Player(2)};
         Host().m_script.players2 = {Player(3)};
         Host().m_script.flags = {Flag(4, {5, 6, 7, 8}), Flag(5), Flag(6)};
+        // Set once: calling it allocates nothing.
+        Host().m_duringRequest = [this](std::int32_t code, int) {
+            if (!m_renewDuringState || code != IPC_GET_STATE) return;
+            m_renewDuringState = false;
+            Host().Create();
+            Host().Register();
+        };
     }
 
     // create, callback, refresh, a kick step, a step that meets an unknown
-    // skill, destroy. Allocates nothing of its own.
+    // skill, a step during which the host renews the instance (it takes over
+    // when the step returns), a refresh of the new instance, destroy.
+    // Allocates nothing of its own.
     void RunSession() {
         CFakeHost& host = Host();
+        m_renewDuringState = false;  // a failure may have kept the last one from happening
         host.Start();
         host.Refresh();
         host.m_script.state = 3;
@@ -47,6 +57,10 @@ protected:
         PlanLeavingNothing();
         host.m_script.planText = kUnknownPlan;
         PlanLeavingNothing();
+        host.m_script.planText = kPlan;
+        m_renewDuringState = true;
+        host.Plan();
+        host.Refresh();
         host.Destroy();
     }
 
@@ -59,6 +73,7 @@ protected:
     }
 
     bool m_stepLeaks = false;
+    bool m_renewDuringState = false;
 };
 
 TEST_F(AllocationSweepTest, HookReachesTheLoadedLibrary) {

@@ -1,13 +1,24 @@
 #include "CFakeHost.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
 
 CFakeHost* g_currentHost = nullptr;
 
-void WriteVector(IPCVector3D* target, const CHostVector& value) {
+void WriteVector(IPCVector3D* target, const CHostVector& value, bool whole) {
+    if (whole) {
+        IPCVector3D image;
+        std::memset(&image, 0xA5, sizeof image);
+        image.x = value.x;
+        image.y = value.y;
+        image.z = value.z;
+        image.tag = value.tag;
+        std::memcpy(target, &image, sizeof image);
+        return;
+    }
     // A host writes the members only: the first 8 bytes are the plug-in's.
     target->x = value.x;
     target->y = value.y;
@@ -106,7 +117,9 @@ void CFakeHost::Answer(int via, std::int32_t code, void* wparam, void* lparam) {
         default:
             break;
     }
+    const int flag = request.flag;
     m_requests.push_back(std::move(request));
+    if (m_duringRequest) m_duringRequest(code, flag);
 }
 
 void CFakeHost::AnswerPlanText(CRequest& request, const PlanTextFlagArgs& flag, const PlanTextArgs& args) {
@@ -156,8 +169,8 @@ void CFakeHost::AnswerPlayer(CRequest& request, const PlayerKeyArgs& key, Player
     const std::size_t index = m_playersAnswered[first ? 0 : 1]++;
     if (index >= list.size()) return;
     *data.pScalar = list[index].scalar;
-    WriteVector(data.pVec1, list[index].vec1);
-    WriteVector(data.pVec2, list[index].vec2);
+    WriteVector(data.pVec1, list[index].vec1, m_script.writeWholeVectors);
+    WriteVector(data.pVec2, list[index].vec2, m_script.writeWholeVectors);
 }
 
 void CFakeHost::AnswerFlags(CRequest& request, FlagListArgs& args) {
@@ -173,8 +186,8 @@ void CFakeHost::AnswerFlags(CRequest& request, FlagListArgs& args) {
     for (std::size_t k = 0; k < fill; ++k) {
         args.pIds[k] = m_script.flags[k].id;
         if (!m_script.writeFlagVectors) continue;
-        WriteVector(args.ppVec1[k], m_script.flags[k].vec1);
-        WriteVector(args.ppVec2[k], m_script.flags[k].vec2);
+        WriteVector(args.ppVec1[k], m_script.flags[k].vec1, m_script.writeWholeVectors);
+        WriteVector(args.ppVec2[k], m_script.flags[k].vec2, m_script.writeWholeVectors);
     }
     if (m_script.flagCount.second) *args.pCount = *m_script.flagCount.second;
 }

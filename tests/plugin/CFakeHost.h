@@ -6,6 +6,7 @@
 #define SKILLPLANNER_TESTS_PLUGIN_CFAKEHOST_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ struct CHostScript {
     CHostCount playerCount2;
     CHostCount flagCount;
     bool writeFlagVectors = true;
+    // A C host copying whole structs: all 40 bytes of every vector written,
+    // header and padding included.
+    bool writeWholeVectors = false;
 };
 
 // One request as the host saw it on entry.
@@ -93,6 +97,10 @@ public:
     // Off, the host records codes, flags and record addresses only, so that
     // answering a request allocates nothing.
     bool m_recordDetails = true;
+    // Called from inside every request once it is answered and recorded, with
+    // its code and flag (CRequest::flag): where a careless host sends a
+    // message back into the plug-in.
+    std::function<void(std::int32_t code, int flag)> m_duringRequest;
 
     void Send(std::int32_t msg, void* wparam = nullptr, void* lparam = nullptr) const;
     // IPC_CREATE; returns what the plug-in wrote into the reply.

@@ -14,7 +14,12 @@ void IPC_CDECL NoEntry(std::int32_t, void*, void*) {}
 
 class LogMessageTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_plugin.m_callback = FirstHostCallback; }
+    // LogMessage addresses the current instance.
+    void SetUp() override {
+        m_plugin.m_callback = FirstHostCallback;
+        g_pPlugin = &m_plugin;
+    }
+    void TearDown() override { g_pPlugin = nullptr; }
 
     const CRequest& OnlyRequest() {
         EXPECT_EQ(m_host.m_requests.size(), 1u);
@@ -26,7 +31,7 @@ protected:
 };
 
 TEST_F(LogMessageTest, SendsTheFormattedTextWithKindTwo) {
-    LogMessage(&m_plugin, "%d %s%c", -42, "ab", '!');
+    LogMessage("%d %s%c", -42, "ab", '!');
     const CRequest& log = OnlyRequest();
     EXPECT_EQ(log.code, IPC_LOG);
     EXPECT_EQ(log.kind, IPC_LOG_KIND);
@@ -40,7 +45,7 @@ TEST_F(LogMessageTest, TextsBeyond1023CharactersAreCut) {
         m_host.m_requests.clear();
         std::string text(length, 'a');
         for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
-        LogMessage(&m_plugin, "%s", text.c_str());
+        LogMessage("%s", text.c_str());
         EXPECT_EQ(OnlyRequest().text, text.substr(0, 1023));
     }
 }
@@ -63,13 +68,13 @@ TEST_F(LogMessageTest, FormatsWithoutConversionsAreTheirOwnText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format.substr(0, 40));
         m_host.m_requests.clear();
-        LogMessage(&m_plugin, c.format.c_str(), 5);
+        LogMessage(c.format.c_str(), 5);
         EXPECT_EQ(OnlyRequest().text, c.expected);
     }
 }
 
 TEST_F(LogMessageTest, ExpansionIsCutNotJustTheFormat) {
-    LogMessage(&m_plugin, "x%2000d", 7);
+    LogMessage("x%2000d", 7);
     EXPECT_EQ(OnlyRequest().text, "x" + std::string(1022, ' '));
 }
 
