@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "plugin/CPlugin.h"
 #include "plugin/HostChannel.h"
 #include "skills/CActionPlan.h"
 #include "skills/CKickHighSkill.h"
@@ -43,7 +44,7 @@ void RunPlanningStep() {
 
     FetchActionPlan(plan);
     if (GetState() == kStatePlanKick) {
-        LogMessage("Planning action ~!");
+        LogMessage(g_pPlugin, "Planning action ~!");
         auto kick = std::make_unique<CKickHighSkill>();
         kick->AddParam("f");
         plan.Insert(kick.get(), -1);

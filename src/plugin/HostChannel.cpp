@@ -26,7 +26,7 @@ bool CopyPlainFormat(const char* format, char* buffer) {
 
 }  // namespace
 
-void LogMessage(const char* format, ...) {
+void LogMessage(CPlugin* plugin, const char* format, ...) {
     std::unique_ptr<char[]> buffer(new char[LOG_BUFFER_SIZE]);
     if (!CopyPlainFormat(format, buffer.get())) {
         va_list args;
@@ -41,7 +41,7 @@ void LogMessage(const char* format, ...) {
 
     const std::int32_t kind = IPC_LOG_KIND;
     LogArgs log = {&kind, buffer.get()};
-    CallHost(IPC_LOG, &log, nullptr);
+    plugin->m_callback(IPC_LOG, &log, nullptr);
 }
 
 std::string GetActionPlanText() {

@@ -27,9 +27,12 @@ constexpr int LOG_BUFFER_SIZE = 1024;
 #define SKILLPLANNER_PRINTF(fmt, args)
 #endif
 
+class CPlugin;
+
 // Formats a log text printf-style, cut after its 1023rd character, and sends
-// it with IPC_LOG.
-void LogMessage(const char* format, ...) SKILLPLANNER_PRINTF(1, 2);
+// it with IPC_LOG through the instance's callback. The instance is the
+// current one: nested messages cannot replace it while a message runs.
+void LogMessage(CPlugin* plugin, const char* format, ...) SKILLPLANNER_PRINTF(2, 3);
 
 // The IPC_GET_ACTION_PLAN exchange: a copy of the host's plan text. A null
 // address in the host's answer reads as the empty text. Once the first call

@@ -14,12 +14,7 @@ void IPC_CDECL NoEntry(std::int32_t, void*, void*) {}
 
 class LogMessageTest : public ::testing::Test {
 protected:
-    // LogMessage addresses the current instance.
-    void SetUp() override {
-        m_plugin.m_callback = FirstHostCallback;
-        g_pPlugin = &m_plugin;
-    }
-    void TearDown() override { g_pPlugin = nullptr; }
+    void SetUp() override { m_plugin.m_callback = FirstHostCallback; }
 
     const CRequest& OnlyRequest() {
         EXPECT_EQ(m_host.m_requests.size(), 1u);
@@ -31,7 +26,7 @@ protected:
 };
 
 TEST_F(LogMessageTest, SendsTheFormattedTextWithKindTwo) {
-    LogMessage("%d %s%c", -42, "ab", '!');
+    LogMessage(&m_plugin, "%d %s%c", -42, "ab", '!');
     const CRequest& log = OnlyRequest();
     EXPECT_EQ(log.code, IPC_LOG);
     EXPECT_EQ(log.kind, IPC_LOG_KIND);
@@ -45,7 +40,7 @@ TEST_F(LogMessageTest, TextsBeyond1023CharactersAreCut) {
         m_host.m_requests.clear();
         std::string text(length, 'a');
         for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
-        LogMessage("%s", text.c_str());
+        LogMessage(&m_plugin, "%s", text.c_str());
         EXPECT_EQ(OnlyRequest().text, text.substr(0, 1023));
     }
 }
@@ -68,13 +63,13 @@ TEST_F(LogMessageTest, FormatsWithoutConversionsAreTheirOwnText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format.substr(0, 40));
         m_host.m_requests.clear();
-        LogMessage(c.format.c_str(), 5);
+        LogMessage(&m_plugin, c.format.c_str(), 5);
         EXPECT_EQ(OnlyRequest().text, c.expected);
     }
 }
 
 TEST_F(LogMessageTest, ExpansionIsCutNotJustTheFormat) {
-    LogMessage("x%2000d", 7);
+    LogMessage(&m_plugin, "x%2000d", 7);
     EXPECT_EQ(OnlyRequest().text, "x" + std::string(1022, ' '));
 }
 
