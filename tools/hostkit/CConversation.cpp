@@ -129,9 +129,9 @@ void CConversation::AdmitPlanning(const CRequest& request, std::vector<std::stri
         case ERequest::GetState:
             if (m_planStep == EPlanStep::TextHeld) {
                 defects.push_back("asked for the state while holding the plan text");
-            } else if (m_planStep == EPlanStep::StateAsked) {
-                defects.push_back("asked for the state a second time in one step");
+                return;
             }
+            if (m_planStep == EPlanStep::StateAsked) defects.push_back("asked for the state a second time in one step");
             m_planStep = EPlanStep::StateAsked;
             return;
         default:

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -23,6 +24,12 @@ bool IsTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 #else
     return isatty(fileno(stream)) != 0;
+#endif
+}
+
+void UseBinaryStdout() {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
 
