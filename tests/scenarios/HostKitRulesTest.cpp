@@ -107,7 +107,7 @@ TEST(HostKitRules, EachBreachIsReportedWithItsRequest) {
 
 class CNoAnswers : public CHostAnswers {
 public:
-    void Answer(const CRequest&, std::vector<std::string>&) override { ++m_served; }
+    void Answer(const CDecodedRequest&, std::vector<std::string>&) override { ++m_served; }
     int m_served = 0;
 };
 

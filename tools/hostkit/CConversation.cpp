@@ -56,11 +56,11 @@ void CConversation::EndMessage(std::vector<std::string>& defects) {
     }
     m_inMessage = false;
     m_message = 0;
-    m_ids[0].clear();
-    m_ids[1].clear();
+    // Between messages the rules hold no memory (hosts count allocations).
+    for (std::unordered_set<std::int32_t>& ids : m_ids) std::unordered_set<std::int32_t>().swap(ids);
 }
 
-bool CConversation::Admit(const CRequest& request, bool usable, std::vector<std::string>& defects) {
+bool CConversation::Admit(const CDecodedRequest& request, bool usable, std::vector<std::string>& defects) {
     if (m_inMessage && std::this_thread::get_id() != m_sender) {
         defects.push_back("made from another thread than the one that sent " + MessageText(m_message));
     }
@@ -71,7 +71,7 @@ bool CConversation::Admit(const CRequest& request, bool usable, std::vector<std:
     return true;
 }
 
-bool CConversation::AdmitContext(const CRequest& request, std::vector<std::string>& defects) const {
+bool CConversation::AdmitContext(const CDecodedRequest& request, std::vector<std::string>& defects) const {
     if (!m_inMessage) {
         defects.push_back("made outside IPCProcessMsg");
         return false;
@@ -96,7 +96,7 @@ bool CConversation::AdmitContext(const CRequest& request, std::vector<std::strin
     return false;
 }
 
-void CConversation::AdmitPlanning(const CRequest& request, std::vector<std::string>& defects) {
+void CConversation::AdmitPlanning(const CDecodedRequest& request, std::vector<std::string>& defects) {
     if (m_planStep == EPlanStep::Submitted) {
         defects.push_back("made after IPC_SUBMIT_PLAN, which ends the planning step");
         return;
@@ -141,7 +141,7 @@ void CConversation::AdmitPlanning(const CRequest& request, std::vector<std::stri
     }
 }
 
-void CConversation::AdmitWorld(const CRequest& request, std::vector<std::string>& defects) {
+void CConversation::AdmitWorld(const CDecodedRequest& request, std::vector<std::string>& defects) {
     switch (request.m_kind) {
         case ERequest::GetPlayerIds:
             if (request.m_countsOnly) {
@@ -187,7 +187,7 @@ void CConversation::AdmitWorld(const CRequest& request, std::vector<std::string>
     }
 }
 
-void CConversation::AdmitPlayer(const CRequest& request, std::vector<std::string>& defects) {
+void CConversation::AdmitPlayer(const CDecodedRequest& request, std::vector<std::string>& defects) {
     if (m_worldStep != EWorldStep::IdsGiven) {
         defects.push_back(m_worldStep == EWorldStep::Start || m_worldStep == EWorldStep::CountsGiven
                               ? "asked for a player before the ids were given"
@@ -205,7 +205,7 @@ void CConversation::AdmitPlayer(const CRequest& request, std::vector<std::string
     }
 }
 
-void CConversation::Answered(const CRequest& request) {
+void CConversation::Answered(const CDecodedRequest& request) {
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
             if (request.m_flag == 1 && request.m_planText != nullptr && request.m_planText->ppText != nullptr) {

@@ -83,7 +83,7 @@ void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lpa
 
 void CHostSession::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const char* name = RequestName(code);
-    CRequest request;
+    CDecodedRequest request;
     CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
     std::vector<std::string>& defects = decoded.m_defects;
     if (name == nullptr) return Report(code, "request", m_rules.Message(), defects);

@@ -16,7 +16,7 @@
 
 #include "CBreach.h"
 #include "CConversation.h"
-#include "CRequest.h"
+#include "CDecodedRequest.h"
 #include "skillplanner/ipc.h"
 
 // What the host gives: one call per admitted, decodable request. Whatever it
@@ -25,7 +25,7 @@
 class CHostAnswers {
 public:
     virtual ~CHostAnswers() = default;
-    virtual void Answer(const CRequest& request, std::vector<std::string>& defects) = 0;
+    virtual void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) = 0;
 };
 
 // Sees the conversation; called with the session's lock held, so never
@@ -38,7 +38,7 @@ public:
     // After IPCProcessMsg returned; IPC_CREATE's reply is given, 0 otherwise.
     virtual void OnMessageReturned(std::int32_t /*msg*/, std::int32_t /*reply*/) {}
     // A served request, the host's answers already written into its records.
-    virtual void OnRequest(const CRequest& /*request*/) {}
+    virtual void OnRequest(const CDecodedRequest& /*request*/) {}
     // After the request or message it concerns.
     virtual void OnBreach(const CBreach& /*breach*/) {}
 };

@@ -7,7 +7,7 @@
 
 const CCycle CScenarioAnswers::s_noCycle;
 
-void CScenarioAnswers::Answer(const CRequest& request, std::vector<std::string>& defects) {
+void CScenarioAnswers::Answer(const CDecodedRequest& request, std::vector<std::string>& defects) {
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
             AnswerPlanText(request);
@@ -32,7 +32,7 @@ void CScenarioAnswers::Answer(const CRequest& request, std::vector<std::string>&
     }
 }
 
-void CScenarioAnswers::AnswerPlanText(const CRequest& request) {
+void CScenarioAnswers::AnswerPlanText(const CDecodedRequest& request) {
     if (request.m_flag == 0) {
         ReleasePlanText();
         return;
@@ -54,7 +54,7 @@ void CScenarioAnswers::AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnl
     for (std::int32_t i = 0; i < count2; ++i) args.pIds2[i] = world.Players(1)[static_cast<std::size_t>(i)].m_id;
 }
 
-void CScenarioAnswers::AnswerPlayer(const CRequest& request) const {
+void CScenarioAnswers::AnswerPlayer(const CDecodedRequest& request) const {
     static const CPlayerData kUnknown;
     // An id the host did not give is the rules' to report; it gets zeros.
     const CPlayerData* player = m_cycle->m_world.FindPlayer(request.m_flag == 1 ? 0 : 1, *request.m_playerKey->pId);

@@ -15,16 +15,16 @@ public:
     explicit CScenarioAnswers(const CHostPlan& plan) : m_plan(plan) {}
 
     void SetCycle(const CCycle& cycle) { m_cycle = &cycle; }
-    void Answer(const CRequest& request, std::vector<std::string>& defects) override;
+    void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
     // After each message: a plan text the plug-in never gave back is freed.
     void ReleasePlanText() { m_planText.reset(); }
 
     const CHostPlan& Plan() const { return m_plan; }
 
 private:
-    void AnswerPlanText(const CRequest& request);
+    void AnswerPlanText(const CDecodedRequest& request);
     void AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly) const;
-    void AnswerPlayer(const CRequest& request) const;
+    void AnswerPlayer(const CDecodedRequest& request) const;
     void AnswerFlags(const FlagListArgs& args, bool countsOnly, std::vector<std::string>& defects) const;
     void ApplyChangeText(const char* text, std::vector<std::string>& defects);
 

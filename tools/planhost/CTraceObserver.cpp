@@ -25,7 +25,7 @@ CTraceEvent IdList(const std::int32_t* ids, std::int32_t count) {
     return list;
 }
 
-void AddPlayerIds(CTraceEvent& event, const CRequest& request) {
+void AddPlayerIds(CTraceEvent& event, const CDecodedRequest& request) {
     const PlayerIdsArgs& args = *request.m_playerIds;
     if (request.m_countsOnly) {
         event["count1"] = *args.pCount1;
@@ -36,7 +36,7 @@ void AddPlayerIds(CTraceEvent& event, const CRequest& request) {
     event["ids2"] = IdList(args.pIds2, *args.pCount2);
 }
 
-void AddFlags(CTraceEvent& event, const CRequest& request) {
+void AddFlags(CTraceEvent& event, const CDecodedRequest& request) {
     const FlagListArgs& args = *request.m_flagList;
     if (request.m_countsOnly) {
         event["count"] = *args.pCount;
@@ -55,7 +55,7 @@ void AddFlags(CTraceEvent& event, const CRequest& request) {
 
 }  // namespace
 
-CTraceEvent RequestEvent(const CRequest& request) {
+CTraceEvent RequestEvent(const CDecodedRequest& request) {
     CTraceEvent event = CodeEvent(RequestName(request.m_code), request.m_code);
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
@@ -111,7 +111,7 @@ void CTraceObserver::OnMessageReturned(std::int32_t msg, std::int32_t reply) {
     Emit(event);
 }
 
-void CTraceObserver::OnRequest(const CRequest& request) { Emit(RequestEvent(request)); }
+void CTraceObserver::OnRequest(const CDecodedRequest& request) { Emit(RequestEvent(request)); }
 
 void CTraceObserver::OnBreach(const CBreach& breach) { Emit(BreachEvent(breach)); }
 

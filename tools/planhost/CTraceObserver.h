@@ -17,7 +17,7 @@ public:
 
     void OnMessage(std::int32_t msg) override;
     void OnMessageReturned(std::int32_t msg, std::int32_t reply) override;
-    void OnRequest(const CRequest& request) override;
+    void OnRequest(const CDecodedRequest& request) override;
     void OnBreach(const CBreach& breach) override;
     void OnCycle(long long number, const CCycle& cycle) override;
     void OnPlan(long long number, const CHostPlan& plan) override;
@@ -34,6 +34,6 @@ private:
 CTraceEvent BreachEvent(const CBreach& breach);
 
 // The events of one served request, read from its records.
-CTraceEvent RequestEvent(const CRequest& request);
+CTraceEvent RequestEvent(const CDecodedRequest& request);
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_CTRACEOBSERVER_H
