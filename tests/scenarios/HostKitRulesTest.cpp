@@ -94,7 +94,9 @@ TEST(HostKitRules, EachBreachIsReportedWithItsRequest) {
         {"flags_unfinished", "IPC_UPDATE_WORLD", "the flag exchange was left after a count of 1"},
         // The messages themselves.
         {"reply_4", "IPC_CREATE", "the reply is 4, not 3"},
+#if !defined(_WIN32)
         {"throw", "IPC_PLAN_ACTION", "an exception left IPCProcessMsg: rogue failure"},
+#endif
     };
     for (const CRuleCase& c : cases) {
         const std::vector<CBreach> breaches = PlayRogue(c.m_mode);
@@ -104,6 +106,13 @@ TEST(HostKitRules, EachBreachIsReportedWithItsRequest) {
             << c.m_mode << "\n  gave: " << breaches[0].m_what;
     }
 }
+
+#if defined(_WIN32)
+TEST(HostKitRules, AnExceptionOutOfIPCProcessMsgIsCaught) {
+    GTEST_SKIP() << "a DLL built with its own runtime aborts instead of passing the exception to the host; "
+                    "planhost.rogue_throw_is_a_breach checks that planhost reports the abort as a breach";
+}
+#endif
 
 class CNoAnswers : public CHostAnswers {
 public:

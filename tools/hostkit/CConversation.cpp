@@ -37,8 +37,7 @@ void CConversation::BeginMessage(std::int32_t msg) {
     m_worldStep = EWorldStep::Start;
     m_idRecord = nullptr;
     m_counts[0] = m_counts[1] = nullptr;
-    m_ids[0].clear();
-    m_ids[1].clear();
+    ForgetIds();
     m_secondListStarted = false;
     m_flagCount = nullptr;
 }
@@ -56,8 +55,30 @@ void CConversation::EndMessage(std::vector<std::string>& defects) {
     }
     m_inMessage = false;
     m_message = 0;
-    // Between messages the rules hold no memory (hosts count allocations).
-    for (std::unordered_set<std::int32_t>& ids : m_ids) std::unordered_set<std::int32_t>().swap(ids);
+    ForgetIds();
+}
+
+// Between messages the rules hold no memory (hosts count allocations).
+void CConversation::ForgetIds() {
+    for (int list = 0; list < 2; ++list) {
+        std::vector<std::int32_t>().swap(m_ids[list]);
+        std::unordered_set<std::int32_t>().swap(m_idSets[list]);
+        m_next[list] = 0;
+        m_idSetBuilt[list] = false;
+    }
+}
+
+bool CConversation::WasGiven(int list, std::int32_t id) {
+    const std::vector<std::int32_t>& ids = m_ids[list];
+    if (m_next[list] < ids.size() && ids[m_next[list]] == id) {
+        ++m_next[list];
+        return true;
+    }
+    if (!m_idSetBuilt[list]) {
+        m_idSets[list].insert(ids.begin(), ids.end());
+        m_idSetBuilt[list] = true;
+    }
+    return m_idSets[list].count(id) != 0;
 }
 
 bool CConversation::Admit(const CDecodedRequest& request, bool usable, std::vector<std::string>& defects) {
@@ -199,7 +220,7 @@ void CConversation::AdmitPlayer(const CDecodedRequest& request, std::vector<std:
     if (!first) m_secondListStarted = true;
     if (first && m_secondListStarted) defects.push_back("asked for a first-list player after a second-list one");
     const std::int32_t id = *request.m_playerKey->pId;
-    if (m_ids[first ? 0 : 1].count(id) == 0) {
+    if (!WasGiven(first ? 0 : 1, id)) {
         defects.push_back("id " + std::to_string(id) + " is not in the " + (first ? "first" : "second") +
                           " list the host gave");
     }
@@ -225,9 +246,10 @@ void CConversation::Answered(const CDecodedRequest& request) {
             const std::int32_t now[2] = {*args.pCount1, *args.pCount2};
             for (int list = 0; list < 2; ++list) {
                 const std::int32_t count = UsableCount(m_countsGiven[list], now[list]);
-                m_ids[list].clear();
-                m_ids[list].reserve(static_cast<std::size_t>(count));
-                m_ids[list].insert(arrays[list], arrays[list] + count);
+                m_ids[list].assign(arrays[list], arrays[list] + count);
+                std::unordered_set<std::int32_t>().swap(m_idSets[list]);
+                m_next[list] = 0;
+                m_idSetBuilt[list] = false;
             }
             return;
         }

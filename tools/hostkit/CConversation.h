@@ -55,6 +55,8 @@ private:
     void AdmitPlanning(const CDecodedRequest& request, std::vector<std::string>& defects);
     void AdmitWorld(const CDecodedRequest& request, std::vector<std::string>& defects);
     void AdmitPlayer(const CDecodedRequest& request, std::vector<std::string>& defects);
+    bool WasGiven(int list, std::int32_t id);
+    void ForgetIds();
 
     bool m_inMessage = false;
     std::int32_t m_message = 0;
@@ -69,7 +71,13 @@ private:
     const void* m_idRecord = nullptr;
     const std::int32_t* m_counts[2] = {nullptr, nullptr};
     std::int32_t m_countsGiven[2] = {0, 0};
-    std::unordered_set<std::int32_t> m_ids[2];
+    // The ids the host gave, per list, and where the plug-in's in-order
+    // walk through them stands; a set is built only for a request out of
+    // that order, so the common walk costs no allocation per player.
+    std::vector<std::int32_t> m_ids[2];
+    std::size_t m_next[2] = {0, 0};
+    std::unordered_set<std::int32_t> m_idSets[2];
+    bool m_idSetBuilt[2] = {false, false};
     bool m_secondListStarted = false;
     const std::int32_t* m_flagCount = nullptr;
     std::int32_t m_flagCountGiven = 0;

@@ -43,21 +43,31 @@ void CScenarioAnswers::AnswerPlanText(const CDecodedRequest& request) {
     *request.m_planText->ppText = m_planText.get();
 }
 
-void CScenarioAnswers::AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly) const {
+void CScenarioAnswers::AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly) {
     const CHostWorld& world = m_cycle->m_world;
     const std::int32_t count1 = CountOf(world.Players(0).size());
     const std::int32_t count2 = CountOf(world.Players(1).size());
     *args.pCount1 = count1;
     *args.pCount2 = count2;
+    m_nextPlayer[0] = m_nextPlayer[1] = 0;
     if (countsOnly) return;
     for (std::int32_t i = 0; i < count1; ++i) args.pIds1[i] = world.Players(0)[static_cast<std::size_t>(i)].m_id;
     for (std::int32_t i = 0; i < count2; ++i) args.pIds2[i] = world.Players(1)[static_cast<std::size_t>(i)].m_id;
 }
 
-void CScenarioAnswers::AnswerPlayer(const CDecodedRequest& request) const {
+void CScenarioAnswers::AnswerPlayer(const CDecodedRequest& request) {
     static const CPlayerData kUnknown;
+    const int list = request.m_flag == 1 ? 0 : 1;
+    const std::int32_t id = *request.m_playerKey->pId;
+    const std::vector<CPlayerData>& players = m_cycle->m_world.Players(list);
+    std::size_t& next = m_nextPlayer[list];
+    const CPlayerData* player = nullptr;
+    if (next < players.size() && players[next].m_id == id) {
+        player = &players[next++];
+    } else {
+        player = m_cycle->m_world.FindPlayer(list, id);
+    }
     // An id the host did not give is the rules' to report; it gets zeros.
-    const CPlayerData* player = m_cycle->m_world.FindPlayer(request.m_flag == 1 ? 0 : 1, *request.m_playerKey->pId);
     if (player == nullptr) player = &kUnknown;
     const PlayerDataArgs& data = *request.m_playerData;
     *data.pScalar = player->m_scalar;

@@ -23,8 +23,8 @@ public:
 
 private:
     void AnswerPlanText(const CDecodedRequest& request);
-    void AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly) const;
-    void AnswerPlayer(const CDecodedRequest& request) const;
+    void AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly);
+    void AnswerPlayer(const CDecodedRequest& request);
     void AnswerFlags(const FlagListArgs& args, bool countsOnly, std::vector<std::string>& defects) const;
     void ApplyChangeText(const char* text, std::vector<std::string>& defects);
 
@@ -34,6 +34,10 @@ private:
     // until the second; heap-held so that a plug-in reading it after the
     // release trips a memory checker.
     std::unique_ptr<char[]> m_planText;
+
+    // Where the plug-in's in-order walk through each list stands: the next
+    // player is found without a look-up.
+    std::size_t m_nextPlayer[2] = {0, 0};
 
     static const CCycle s_noCycle;
 };

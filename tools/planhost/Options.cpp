@@ -1,5 +1,8 @@
 #include "Options.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "PlayScenario.h"
 #include "Suggest.h"
 
@@ -115,9 +118,13 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
 
 std::string PluginFilePath(const std::string& option) {
 #if defined(_WIN32)
-    if (option.find_first_of("/\\:") == std::string::npos) return ".\\" + option;
+    const bool bare = option.find_first_of("/\\:") == std::string::npos;
 #else
-    if (option.find('/') == std::string::npos) return "./" + option;
+    const bool bare = option.find('/') == std::string::npos;
 #endif
-    return option;
+    if (!bare) return option;
+    // Absolute: Windows' loader searches its path list even for ".\\name".
+    std::error_code code;
+    const std::filesystem::path here = std::filesystem::current_path(code);
+    return code ? option : (here / option).string();
 }

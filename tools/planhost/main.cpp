@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
 
     CScenarioAnswers answers(scenario.m_plan);
+    EndRunAsBreachOnAbort();
     const long long broken = PlayScenario(library->Entry(), scenario, options.m_repeat, answers, observer,
                                           MakeProgress(options.m_repeat));
 
