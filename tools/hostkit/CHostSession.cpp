@@ -65,6 +65,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     }
     const std::lock_guard<std::mutex> hold(m_lock);
     m_rules.EndMessage(defects);
+    m_answers.MessageEnded();
     if (m_observer != nullptr) m_observer->OnMessageReturned(msg, reply != nullptr ? *reply : 0);
     const char* name = MessageName(msg);
     Report(msg, name != nullptr ? name : "message", msg, defects);

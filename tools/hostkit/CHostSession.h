@@ -26,6 +26,9 @@ class CHostAnswers {
 public:
     virtual ~CHostAnswers() = default;
     virtual void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) = 0;
+    // IPCProcessMsg returned: what the host lent for the message (a plan
+    // text never given back) may go. Called with the session's lock held.
+    virtual void MessageEnded() {}
 };
 
 // Sees the conversation; called with the session's lock held, so never

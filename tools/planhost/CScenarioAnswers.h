@@ -16,12 +16,13 @@ public:
 
     void SetCycle(const CCycle& cycle) { m_cycle = &cycle; }
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
-    // After each message: a plan text the plug-in never gave back is freed.
-    void ReleasePlanText() { m_planText.reset(); }
+    // A plan text the plug-in never gave back is freed.
+    void MessageEnded() override { ReleasePlanText(); }
 
     const CHostPlan& Plan() const { return m_plan; }
 
 private:
+    void ReleasePlanText() { m_planText.reset(); }
     void AnswerPlanText(const CDecodedRequest& request);
     void AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly);
     void AnswerPlayer(const CDecodedRequest& request);

@@ -24,10 +24,7 @@ long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long lo
             ++number;
             answers.SetCycle(cycle);
             if (observer != nullptr) observer->OnCycle(number, cycle);
-            for (const EHostMessage message : cycle.m_send) {
-                session.Send(MessageCode(message));
-                answers.ReleasePlanText();
-            }
+            for (const EHostMessage message : cycle.m_send) session.Send(MessageCode(message));
             if (observer != nullptr) observer->OnPlan(number, answers.Plan());
             if (progress) progress(number, total);
         }
