@@ -1,9 +1,10 @@
 // A host whose every answer and every message comes from the fuzz input. It
 // keeps its own model of the session (is there an instance, which callback is
 // current, which message is running) and traps on any request that the model
-// does not allow. It may also send a message from inside any request: a
-// lifecycle message then takes effect, in order, when the running message
-// returns, and a work message is ignored.
+// does not allow, and on every breach of the host kit's conversation rules.
+// It may also send a message from inside any request: a lifecycle message
+// then takes effect, in order, when the running message returns, and a work
+// message is ignored.
 #ifndef SKILLPLANNER_FUZZ_CFAKEHOST_H
 #define SKILLPLANNER_FUZZ_CFAKEHOST_H
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "CConversation.h"
 #include "CHostExchange.h"
 #include "skillplanner/ipc.h"
 
@@ -59,6 +61,7 @@ private:
     IPCCallback m_callback = nullptr;
     bool m_inMessage = false;
     bool m_inNestedMessage = false;
+    CConversation m_rules;
     std::unique_ptr<CHostExchange> m_exchange;
     int m_nestAt = -1;  // the request, counted in the running message; -1: none
     int m_requestsSeen = 0;

@@ -2,8 +2,8 @@
 // ("insert -1 Kick(\"f\"), delete 0") and single skill texts. It follows the
 // writer's grammar exactly and accepts nothing looser, since its job is to
 // check the plug-in, not to guess what it meant.
-#ifndef SKILLPLANNER_TOOLS_PLANHOST_CHANGETEXT_H
-#define SKILLPLANNER_TOOLS_PLANHOST_CHANGETEXT_H
+#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H
+#define SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H
 
 #include <cstddef>
 #include <string>
@@ -43,4 +43,4 @@ CChangeParse ParseChangeText(const std::string& text);
 // Exactly one skill text, nothing before or after it.
 CSkillParse ParseSkillText(const std::string& text);
 
-#endif  // SKILLPLANNER_TOOLS_PLANHOST_CHANGETEXT_H
+#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H

@@ -1,8 +1,9 @@
 // The host's own action plan: the authoritative list of skills that the
 // plug-in receives as text and edits through change commands.
-#ifndef SKILLPLANNER_TOOLS_PLANHOST_CHOSTPLAN_H
-#define SKILLPLANNER_TOOLS_PLANHOST_CHOSTPLAN_H
+#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTPLAN_H
+#define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTPLAN_H
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ public:
     std::string ToText() const;
 
 private:
-    std::vector<CHostSkill> m_skills;
+    // A deque, so that inserts at either end cost the same whatever the
+    // plan's length: a change text of many front inserts stays linear.
+    std::deque<CHostSkill> m_skills;
 };
 
-#endif  // SKILLPLANNER_TOOLS_PLANHOST_CHOSTPLAN_H
+#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTPLAN_H

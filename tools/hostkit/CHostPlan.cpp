@@ -18,7 +18,13 @@ std::string FormatSkill(const CHostSkill& skill) {
 
 void CHostPlan::Insert(int index, const CHostSkill& skill) {
     const bool append = index < 0 || index > GetCount();
-    m_skills.insert(append ? m_skills.end() : m_skills.begin() + index, skill);
+    if (append) {
+        m_skills.push_back(skill);
+    } else if (index == 0) {
+        m_skills.push_front(skill);
+    } else {
+        m_skills.insert(m_skills.begin() + index, skill);
+    }
 }
 
 void CHostPlan::Delete(int index) {

@@ -1,0 +1,52 @@
+#include "ApplyChanges.h"
+
+namespace {
+
+// The plan's length after command, by the same index rules as the plan.
+int CountAfter(const CChangeCommand& command, int count) {
+    switch (command.m_kind) {
+        case EChangeKind::Delete:
+            return count > 0 && command.m_index < count ? count - 1 : count;
+        case EChangeKind::Clear:
+            return 0;
+        case EChangeKind::Insert:
+            return count + 1;
+        case EChangeKind::Set:
+            break;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, std::string& error) {
+    // Only a set can fail, and only on the plan's length at its turn: follow
+    // the length first, so that the edits need no copy of the plan.
+    int count = plan.GetCount();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const CChangeCommand& command = commands[i];
+        if (command.m_kind == EChangeKind::Set && (command.m_index < 0 || command.m_index >= count)) {
+            error = "command " + std::to_string(i + 1) + ": set " + std::to_string(command.m_index) +
+                    " outside a plan of " + std::to_string(count) + " skills";
+            return false;
+        }
+        count = CountAfter(command, count);
+    }
+    for (const CChangeCommand& command : commands) {
+        switch (command.m_kind) {
+            case EChangeKind::Set:
+                plan.Set(command.m_index, command.m_skill);
+                break;
+            case EChangeKind::Delete:
+                plan.Delete(command.m_index);
+                break;
+            case EChangeKind::Clear:
+                plan.Clear();
+                break;
+            case EChangeKind::Insert:
+                plan.Insert(command.m_index, command.m_skill);
+                break;
+        }
+    }
+    return true;
+}

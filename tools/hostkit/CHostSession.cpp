@@ -1,0 +1,118 @@
+#include "CHostSession.h"
+
+#include <atomic>
+#include <exception>
+
+#include "ProtocolNames.h"
+
+namespace {
+
+std::atomic<CHostSession*> g_pSession{nullptr};
+
+std::string ExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return std::string(": ") + e.what();
+    } catch (const char* text) {
+        return std::string(": \"") + (text != nullptr ? text : "") + "\"";
+    } catch (...) {
+        return std::string();
+    }
+}
+
+}  // namespace
+
+CHostSession::CHostSession(IPCProcessMsgFn entry, CHostAnswers& answers, CSessionObserver* observer)
+    : m_entry(entry), m_answers(answers), m_observer(observer) {
+    g_pSession = this;
+}
+
+CHostSession::~CHostSession() {
+    CHostSession* self = this;
+    g_pSession.compare_exchange_strong(self, nullptr);
+    // A plug-in thread still in the callback finishes before we go.
+    const std::lock_guard<std::mutex> wait(m_lock);
+}
+
+void CHostSession::Create() {
+    std::int32_t reply = 0;
+    CreateArgs args{&reply};
+    Dispatch(IPC_CREATE, nullptr, &args, &reply);
+    if (reply == 3) return;
+    const std::lock_guard<std::mutex> hold(m_lock);
+    Report(IPC_CREATE, "IPC_CREATE", IPC_CREATE, {"the reply is " + std::to_string(reply) + ", not 3"});
+}
+
+void CHostSession::SetCallback() {
+    SetCallbackArgs args{&CHostSession::Callback};
+    Dispatch(IPC_SET_CALLBACK, &args, nullptr, nullptr);
+}
+
+void CHostSession::Send(std::int32_t msg, void* wparam, void* lparam) { Dispatch(msg, wparam, lparam, nullptr); }
+
+void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::int32_t* reply) {
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_observer != nullptr) m_observer->OnMessage(msg);
+        m_rules.BeginMessage(msg);
+    }
+    std::vector<std::string> defects;
+    try {
+        m_entry(msg, wparam, lparam);
+    } catch (...) {
+        defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
+    }
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_rules.EndMessage(defects);
+    m_answers.MessageEnded();
+    if (m_observer != nullptr) m_observer->OnMessageReturned(msg, reply != nullptr ? *reply : 0);
+    const char* name = MessageName(msg);
+    Report(msg, name != nullptr ? name : "message", msg, defects);
+}
+
+void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lparam) {
+    CHostSession* session = g_pSession;
+    if (session == nullptr) return;
+    // Nothing may unwind through the plug-in's frames.
+    try {
+        const std::lock_guard<std::mutex> hold(session->m_lock);
+        session->OnRequest(code, wparam, lparam);
+    } catch (...) {
+    }
+}
+
+void CHostSession::OnRequest(std::int32_t code, void* wparam, void* lparam) {
+    const char* name = RequestName(code);
+    CDecodedRequest request;
+    CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
+    std::vector<std::string>& defects = decoded.m_defects;
+    if (name == nullptr) return Report(code, "request", m_rules.Message(), defects);
+
+    if (!m_rules.Admit(request, decoded.m_usable, defects) || !decoded.m_usable) {
+        return Report(code, name, m_rules.Message(), defects);
+    }
+    try {
+        m_answers.Answer(request, defects);
+    } catch (const std::exception& e) {
+        defects.push_back(std::string("the host failed to answer: ") + e.what());
+        return Report(code, name, m_rules.Message(), defects);
+    }
+    m_rules.Answered(request);
+    if (m_observer != nullptr) m_observer->OnRequest(request);
+    Report(code, name, m_rules.Message(), defects);
+}
+
+void CHostSession::Report(std::int32_t code, const char* name, std::int32_t message,
+                          const std::vector<std::string>& defects) {
+    for (const std::string& what : defects) {
+        ++m_breaches;
+        if (m_observer == nullptr) continue;
+        CBreach breach;
+        breach.m_code = code;
+        breach.m_request = name;
+        breach.m_message = message;
+        breach.m_what = what;
+        m_observer->OnBreach(breach);
+    }
+}

@@ -1,0 +1,83 @@
+// CHostSession: the host's end of a conversation with one loaded plug-in. It
+// sends the messages, decodes every request, judges it by the conversation
+// rules, lets the host's answers serve it, and tells an observer what
+// happened. Answering knows nothing of tracing; observing changes nothing.
+//
+// One session at a time: the callback carries no context, so the session
+// that receives requests is found through a process-wide pointer. Requests
+// are served one at a time, whichever thread makes them.
+#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
+#define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CBreach.h"
+#include "CConversation.h"
+#include "CDecodedRequest.h"
+#include "skillplanner/ipc.h"
+
+// What the host gives: one call per admitted, decodable request. Whatever it
+// finds wrong with the request (a change text that does not parse) goes into
+// defects; it must write every answer the request asks for.
+class CHostAnswers {
+public:
+    virtual ~CHostAnswers() = default;
+    virtual void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) = 0;
+    // IPCProcessMsg returned: what the host lent for the message (a plan
+    // text never given back) may go. Called with the session's lock held.
+    virtual void MessageEnded() {}
+};
+
+// Sees the conversation; called with the session's lock held, so never
+// concurrently. The records handed over are valid during the call only.
+class CSessionObserver {
+public:
+    virtual ~CSessionObserver() = default;
+    // Before the message is sent.
+    virtual void OnMessage(std::int32_t /*msg*/) {}
+    // After IPCProcessMsg returned; IPC_CREATE's reply is given, 0 otherwise.
+    virtual void OnMessageReturned(std::int32_t /*msg*/, std::int32_t /*reply*/) {}
+    // A served request, the host's answers already written into its records.
+    virtual void OnRequest(const CDecodedRequest& /*request*/) {}
+    // After the request or message it concerns.
+    virtual void OnBreach(const CBreach& /*breach*/) {}
+};
+
+class CHostSession {
+public:
+    CHostSession(IPCProcessMsgFn entry, CHostAnswers& answers, CSessionObserver* observer = nullptr);
+    CHostSession(const CHostSession&) = delete;
+    CHostSession& operator=(const CHostSession&) = delete;
+    ~CHostSession();
+
+    // IPC_CREATE; a reply other than 3 is a breach.
+    void Create();
+    // IPC_SET_CALLBACK with the session's callback.
+    void SetCallback();
+    // Any message, records as given.
+    void Send(std::int32_t msg, void* wparam = nullptr, void* lparam = nullptr);
+
+    long long BreachCount() const { return m_breaches; }
+
+    // The callback registered by SetCallback; also usable by a host that
+    // hands it over itself.
+    static void IPC_CDECL Callback(std::int32_t code, void* wparam, void* lparam);
+
+private:
+    void Dispatch(std::int32_t msg, void* wparam, void* lparam, std::int32_t* reply);
+    void OnRequest(std::int32_t code, void* wparam, void* lparam);
+    // Counts each defect as a breach and tells the observer; lock held.
+    void Report(std::int32_t code, const char* name, std::int32_t message, const std::vector<std::string>& defects);
+
+    IPCProcessMsgFn m_entry;
+    CHostAnswers& m_answers;
+    CSessionObserver* m_observer;
+    CConversation m_rules;
+    std::mutex m_lock;
+    long long m_breaches = 0;
+};
+
+#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
