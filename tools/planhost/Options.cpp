@@ -5,6 +5,7 @@
 
 const char* const kUsage =
     "Usage: planhost [options] SCENARIO\n"
+    "       planhost --validate [--plugin PATH] [--json]\n"
     "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
     "the game host would, and prints every message, request and notification.\n"
     "\n"
@@ -16,11 +17,14 @@ const char* const kUsage =
     "  --expect TRACE       compare the events with a recorded --json trace; print\n"
     "                       the first difference and exit 1 if they differ\n"
     "  --repeat N           play the scenario's cycles N times (default 1)\n"
+    "  --validate           check that the plug-in keeps the protocol: a line per\n"
+    "                       check, PASS or FAIL, and the counts; no scenario\n"
     "  --help               print this help\n"
     "  --version            print planhost's version\n"
     "\n"
-    "Exit status: 0 success; 1 the plug-in broke the protocol, or the trace\n"
-    "differs from the expected one; 2 bad command line, scenario or library.\n";
+    "Exit status: 0 success; 1 the plug-in broke the protocol, failed a check,\n"
+    "or the trace differs from the expected one; 2 bad command line, scenario or\n"
+    "library.\n";
 
 namespace {
 
@@ -30,6 +34,16 @@ bool ParseRepeat(const std::string& text, long long& repeat) {
     char* end = nullptr;
     repeat = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && *end == '\0' && repeat >= 1;
+}
+
+// --validate plays no scenario and prints its own results.
+bool ValidateOptions(const COptions& options, std::string& error) {
+    if (!options.m_scenario.empty()) {
+        error = "--validate takes no scenario, got " + options.m_scenario;
+    } else if (options.m_output == EOutput::Quiet || options.m_output == EOutput::Expect || options.m_repeat != 1) {
+        error = "--validate goes with --plugin and --json only";
+    }
+    return error.empty();
 }
 
 }  // namespace
@@ -42,6 +56,8 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_help = true;
         } else if (arg == "--version") {
             options.m_version = true;
+        } else if (arg == "--validate") {
+            options.m_validate = true;
         } else if (arg == "--json") {
             options.m_output = EOutput::Json;
         } else if (arg == "--quiet") {
@@ -69,6 +85,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_scenario = arg;
         }
     }
+    if (options.m_validate) return ValidateOptions(options, error);
     if (options.m_scenario.empty() && !options.m_help && !options.m_version) {
         error = "no scenario given";
         return false;

@@ -10,6 +10,7 @@
 #include "CScenario.h"
 #include "Options.h"
 #include "Platform.h"
+#include "Validate.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ CHost::ProgressFn MakeProgress(long long repeat) {
     };
 }
 
+std::string PluginPath(const COptions& options, const char* argv0) {
+    return options.m_plugin.empty() ? ExecutableDirectory(argv0) + DefaultPluginFileName() : options.m_plugin;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,14 +79,15 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
+    if (options.m_validate) return Validate(PluginPath(options, argv[0]), options.m_output == EOutput::Json);
+
     CScenario scenario;
     if (!LoadScenario(options.m_scenario, scenario, error)) return Fail(error);
 
     CExpectSink expect;
     if (options.m_output == EOutput::Expect && !expect.Load(options.m_expectTrace, error)) return Fail(error);
 
-    const std::string pluginPath =
-        options.m_plugin.empty() ? ExecutableDirectory(argv[0]) + DefaultPluginFileName() : options.m_plugin;
+    const std::string pluginPath = PluginPath(options, argv[0]);
     const std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
     if (!library) return Fail(error);
 
