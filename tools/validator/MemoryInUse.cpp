@@ -2,8 +2,6 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-// windows.h first: psapi.h needs its types.
-#include <psapi.h>
 #else
 #include <malloc.h>
 #endif
@@ -27,13 +25,20 @@ bool MemoryInUse(std::uint64_t& bytes) {
     bytes = __sanitizer_get_current_allocated_bytes();
     return true;
 #elif defined(_WIN32)
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                              sizeof(counters))) {
-        return false;
+    // The C runtime's heaps and the process's: every busy block of each.
+    // The process's private bytes move in large steps and miss heap growth.
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    if (count == 0 || count > 64) return false;
+    bytes = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!HeapLock(heaps[i])) return false;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry)) {
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) bytes += entry.cbData;
+        }
+        HeapUnlock(heaps[i]);
     }
-    bytes = counters.PrivateUsage;
     return true;
 #else
     const struct mallinfo2 info = mallinfo2();

@@ -1,6 +1,5 @@
-// The process's memory in use, in bytes, as exactly as the platform tells it:
-// the heap's bytes in use where the allocator says so, the private bytes of
-// the process otherwise.
+// The bytes the process has allocated and not freed, as the allocator counts
+// them: the sanitizer's allocator, glibc's malloc or the Windows heaps.
 #ifndef SKILLPLANNER_TOOLS_VALIDATOR_MEMORYINUSE_H
 #define SKILLPLANNER_TOOLS_VALIDATOR_MEMORYINUSE_H
 
