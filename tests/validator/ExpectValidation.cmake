@@ -1,6 +1,6 @@
-# cmake -DEXIT=N -DEXPECTED="REGEX;REGEX..." -P ExpectValidation.cmake -- PROGRAM ARGS...
-# Passes when the program exits with status N and its output (stdout, then
-# stderr) matches every REGEX.
+# cmake -DEXIT=N -DEXPECTED="REGEX;REGEX..." [-DSTREAM=stderr] -P ExpectValidation.cmake -- PROGRAM ARGS...
+# Passes when the program exits with status N and its stdout (or stderr)
+# matches every REGEX.
 set(_command)
 set(_seen_separator OFF)
 math(EXPR _last "${CMAKE_ARGC} - 1")
@@ -13,12 +13,15 @@ foreach(_i RANGE ${_last})
 endforeach()
 
 execute_process(COMMAND ${_command} RESULT_VARIABLE _status OUTPUT_VARIABLE _stdout ERROR_VARIABLE _stderr)
-set(_output "${_stdout}${_stderr}")
+set(_output "${_stdout}")
+if(STREAM STREQUAL "stderr")
+  set(_output "${_stderr}")
+endif()
 if(NOT _status STREQUAL "${EXIT}")
-  message(FATAL_ERROR "exit status ${_status}, expected ${EXIT}. Output:\n${_output}")
+  message(FATAL_ERROR "exit status ${_status}, expected ${EXIT}. stdout:\n${_stdout}\nstderr:\n${_stderr}")
 endif()
 foreach(_regex IN LISTS EXPECTED)
   if(NOT _output MATCHES "${_regex}")
-    message(FATAL_ERROR "the output does not match \"${_regex}\":\n${_output}")
+    message(FATAL_ERROR "the output does not match \"${_regex}\":\n${_output}\nstderr:\n${_stderr}")
   endif()
 endforeach()

@@ -49,26 +49,28 @@ void CValidatorAnswers::Answer(const CRequest& request, std::vector<std::string>
 }
 
 void CValidatorAnswers::AnswerPlanText(const CRequest& request) {
+    const void* exchange = request.m_lparam;
     if (request.m_flag == 0) {
-        m_handedOut.reset();
+        m_handedOut.erase(exchange);
         return;
     }
+    std::unique_ptr<char[]>& text = m_handedOut[exchange];
     switch (m_planText) {
         case EPlanText::Plan:
-            m_handedOut = CopyText(m_plan.ToText());
+            text = CopyText(m_plan.ToText());
             break;
         case EPlanText::Given:
-            m_handedOut = CopyText(m_text);
+            text = CopyText(m_text);
             break;
         case EPlanText::Null:
-            m_handedOut.reset();
+            m_handedOut.erase(exchange);
             *request.m_planText->ppText = nullptr;
             return;
         case EPlanText::Unwritten:
-            m_handedOut.reset();
+            m_handedOut.erase(exchange);
             return;
     }
-    *request.m_planText->ppText = m_handedOut.get();
+    *request.m_planText->ppText = text.get();
 }
 
 void CValidatorAnswers::AnswerPlayerIds(const CRequest& request) {

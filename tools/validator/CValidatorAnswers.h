@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,10 @@ private:
     void AnswerFlags(const CRequest& request);
     void ReadSubmission(const CRequest& request, std::vector<std::string>& defects);
 
-    // The text handed out, held on the heap until the plug-in gives it back,
-    // so that a read after that trips a memory checker.
-    std::unique_ptr<char[]> m_handedOut;
+    // The texts handed out, each held on the heap until the plug-in gives it
+    // back (so that a read after that trips a memory checker), found by the
+    // exchange's slot record: a step sent from inside an answer has its own.
+    std::map<const void*, std::unique_ptr<char[]>> m_handedOut;
 };
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H

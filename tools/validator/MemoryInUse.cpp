@@ -1,5 +1,7 @@
 #include "MemoryInUse.h"
 
+#include <cstddef>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -15,7 +17,8 @@
 #define SKILLPLANNER_ASAN 1
 #endif
 #if defined(SKILLPLANNER_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 bool MemoryInUse(std::uint64_t& bytes) {
