@@ -118,7 +118,6 @@ void CValidatorAnswers::AnswerFlags(const CRequest& request) {
 }
 
 void CValidatorAnswers::ReadSubmission(const CRequest& request, std::vector<std::string>& defects) {
-    ++m_submissions;
     const std::string text = request.m_submit->pszText;
     const CChangeParse parse = ParseChangeText(text);
     if (!parse.m_ok) {

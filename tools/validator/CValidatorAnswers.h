@@ -45,8 +45,6 @@ public:
     // Called after each answer, while the plug-in waits in its request.
     std::function<void(const CRequest&)> m_afterAnswer;
 
-    long long m_submissions = 0;
-
 private:
     void AnswerPlanText(const CRequest& request);
     void AnswerPlayerIds(const CRequest& request);
