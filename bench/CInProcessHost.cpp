@@ -1,5 +1,7 @@
 #include "CInProcessHost.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -23,29 +25,34 @@ CInProcessHost::~CInProcessHost() {
 
 void IPC_CDECL CInProcessHost::Answer(std::int32_t code, void* wparam, void* lparam) {
     CInProcessHost& host = *s_current;
-    switch (code) {
-        case IPC_GET_ACTION_PLAN:
-            host.AnswerPlanText(*static_cast<PlanTextFlagArgs*>(wparam), *static_cast<PlanTextArgs*>(lparam));
+    CDecodedRequest request;
+    // A figure measured on a broken conversation would mean nothing; and
+    // nothing may unwind through the plug-in's frames.
+    if (!DecodeRequest(code, wparam, lparam, request).m_usable) {
+        std::fputs("CInProcessHost: a request the host cannot answer\n", stderr);
+        std::abort();
+    }
+    switch (request.m_kind) {
+        case ERequest::GetActionPlan:
+            host.AnswerPlanText(*request.m_planFlag, *request.m_planText);
             break;
-        case IPC_GET_STATE:
-            *static_cast<StateArgs*>(lparam)->pState = host.m_state;
+        case ERequest::GetState:
+            *request.m_state->pState = host.m_state;
             break;
-        case IPC_LOG:
-            host.m_submitted += static_cast<LogArgs*>(wparam)->pszText[0] != '\0';
+        case ERequest::Log:
+            host.m_submitted += request.m_log->pszText[0] != '\0';
             break;
-        case IPC_SUBMIT_PLAN:
-            host.m_submitted += std::strlen(static_cast<SubmitPlanArgs*>(wparam)->pszText);
+        case ERequest::SubmitPlan:
+            host.m_submitted += std::strlen(request.m_submit->pszText);
             break;
-        case IPC_GET_PLAYER_IDS:
-            host.AnswerPlayerIds(*static_cast<PlayerIdsArgs*>(lparam));
+        case ERequest::GetPlayerIds:
+            host.AnswerPlayerIds(*request.m_playerIds);
             break;
-        case IPC_GET_PLAYER:
-            host.AnswerPlayer(*static_cast<PlayerKeyArgs*>(wparam), *static_cast<PlayerDataArgs*>(lparam));
+        case ERequest::GetPlayer:
+            host.AnswerPlayer(*request.m_playerKey, *request.m_playerData);
             break;
-        case IPC_GET_FLAGS:
-            host.AnswerFlags(*static_cast<FlagListArgs*>(lparam));
-            break;
-        default:
+        case ERequest::GetFlags:
+            host.AnswerFlags(*request.m_flagList);
             break;
     }
 }

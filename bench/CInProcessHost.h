@@ -1,6 +1,7 @@
 // CInProcessHost: a game host inside the benchmark process. It loads the
 // plug-in library, drives it through IPCProcessMsg and answers its requests
-// from fixed data, doing no more per request than a real host must.
+// from fixed data, doing no more per request than a real host must: the host
+// kit decodes each request, and no conversation rule is judged.
 #ifndef SKILLPLANNER_BENCH_CINPROCESSHOST_H
 #define SKILLPLANNER_BENCH_CINPROCESSHOST_H
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "CDecodedRequest.h"
 #include "CPluginLibrary.h"
 #include "skillplanner/ipc.h"
 

@@ -9,21 +9,6 @@ namespace {
 
 constexpr int kMaxMessages = 48;
 
-bool IsRequestCode(std::int32_t code) {
-    switch (code) {
-        case IPC_GET_ACTION_PLAN:
-        case IPC_GET_STATE:
-        case IPC_GET_PLAYER_IDS:
-        case IPC_GET_PLAYER:
-        case IPC_GET_FLAGS:
-        case IPC_LOG:
-        case IPC_SUBMIT_PLAN:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsMessageCode(std::int32_t msg) {
     return msg == IPC_CREATE || msg == IPC_SET_CALLBACK || msg == IPC_DESTROY || msg == IPC_PLAN_ACTION ||
            msg == IPC_UPDATE_WORLD;
@@ -128,17 +113,24 @@ void CFakeHost::Unknown() {
 
 void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam, std::unique_ptr<CHostExchange> exchange) {
     m_exchange = std::move(exchange);
-    m_inMessage = true;
+    m_rules.BeginMessage(msg);
     IPCProcessMsg(msg, wparam, lparam);
-    m_inMessage = false;
+    std::vector<std::string> defects;
+    m_rules.EndMessage(defects);
+    Require(defects.empty());
     if (m_exchange != nullptr) m_exchange->CheckOutcome();
     m_exchange.reset();
     Require((g_pPlugin != nullptr) == m_instance);
 }
 
 void CFakeHost::OnRequest(IPCCallback callback, std::int32_t code, void* wparam, void* lparam) {
-    Require(m_inMessage && m_instance && callback == m_callback);
-    Require(IsRequestCode(code));
+    Require(m_instance && callback == m_callback);
+    CDecodedRequest request;
+    CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
+    Require(decoded.m_usable);
+    Require(m_rules.Admit(request, decoded.m_usable, decoded.m_defects));
+    Require(decoded.m_defects.empty());
     Require(m_exchange != nullptr);
-    m_exchange->Answer(code, wparam, lparam);
+    m_exchange->Answer(request);
+    m_rules.Answered(request);
 }

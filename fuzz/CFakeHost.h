@@ -1,7 +1,7 @@
 // A host whose every answer and every message comes from the fuzz input. It
 // keeps its own model of the session (is there an instance, which callback is
-// current, which message is running) and traps on any request that the model
-// does not allow.
+// current) and traps on any request that the model does not allow, and on
+// every breach of the host kit's conversation rules.
 #ifndef SKILLPLANNER_FUZZ_CFAKEHOST_H
 #define SKILLPLANNER_FUZZ_CFAKEHOST_H
 
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "CConversation.h"
 #include "CHostExchange.h"
 #include "skillplanner/ipc.h"
 
@@ -43,7 +44,7 @@ private:
     FuzzedDataProvider& m_input;
     bool m_instance = false;
     IPCCallback m_callback = nullptr;
-    bool m_inMessage = false;
+    CConversation m_rules;
     std::unique_ptr<CHostExchange> m_exchange;
 };
 

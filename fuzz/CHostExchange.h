@@ -1,10 +1,11 @@
 // The requests the plug-in makes while it handles one work message, as the
-// fake host expects them: each exchange answers from the fuzz input and traps
-// on any request out of its fixed order or with records it does not allow.
+// fake host expects them: the host kit has decoded each request and judged it
+// by the conversation rules; an exchange answers from the fuzz input and
+// traps on what this plug-in's fixed order does not allow.
 #ifndef SKILLPLANNER_FUZZ_CHOSTEXCHANGE_H
 #define SKILLPLANNER_FUZZ_CHOSTEXCHANGE_H
 
-#include <cstdint>
+#include "CDecodedRequest.h"
 
 class CHostExchange {
 public:
@@ -14,7 +15,7 @@ public:
     virtual ~CHostExchange() = default;
 
     // One request of the plug-in's; answers it or traps.
-    virtual void Answer(std::int32_t code, void* wparam, void* lparam) = 0;
+    virtual void Answer(const CDecodedRequest& request) = 0;
     // Called once the message has returned: every expected request came, and
     // the plug-in's state agrees with the answers given.
     virtual void CheckOutcome() const = 0;

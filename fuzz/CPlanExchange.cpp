@@ -34,27 +34,29 @@ std::unique_ptr<char[]> CopyWithNul(const std::string& text) {
 
 }  // namespace
 
-void CPlanExchange::Answer(std::int32_t code, void* wparam, void* lparam) {
+// The kit has checked the records, the flags and the two plan text calls
+// shape; what is left is this plug-in's order and what it sends.
+void CPlanExchange::Answer(const CDecodedRequest& request) {
     switch (m_step) {
         case EStep::kAcquire:
-            Require(code == IPC_GET_ACTION_PLAN);
-            HandOverText(wparam, lparam);
+            Require(request.m_kind == ERequest::GetActionPlan && request.m_flag == 1);
+            HandOverText(request);
             break;
         case EStep::kRelease:
-            Require(code == IPC_GET_ACTION_PLAN);
-            TakeBackText(wparam, lparam);
+            Require(request.m_kind == ERequest::GetActionPlan && request.m_flag == 0);
+            TakeBackText();
             break;
         case EStep::kState:
-            Require(code == IPC_GET_STATE);
-            AnswerState(wparam, lparam);
+            Require(request.m_kind == ERequest::GetState);
+            AnswerState(request);
             break;
         case EStep::kLog:
-            Require(code == IPC_LOG);
-            ReadLog(wparam, lparam);
+            Require(request.m_kind == ERequest::Log);
+            ReadLog(request);
             break;
         case EStep::kSubmit:
-            Require(code == IPC_SUBMIT_PLAN);
-            ReadChanges(wparam, lparam);
+            Require(request.m_kind == ERequest::SubmitPlan);
+            ReadChanges(request);
             break;
         case EStep::kEnded:
             Require(false);
@@ -63,13 +65,9 @@ void CPlanExchange::Answer(std::int32_t code, void* wparam, void* lparam) {
 
 void CPlanExchange::CheckOutcome() const { Require(m_step == EStep::kEnded); }
 
-void CPlanExchange::HandOverText(void* wparam, void* lparam) {
-    const auto* flag = static_cast<const PlanTextFlagArgs*>(wparam);
-    const auto* slot = static_cast<const PlanTextArgs*>(lparam);
-    Require(flag != nullptr && flag->pAcquire != nullptr && *flag->pAcquire == 1);
-    Require(slot != nullptr && slot->ppText != nullptr && *slot->ppText == nullptr);
-    m_flagRecord = wparam;
-    m_slotRecord = lparam;
+void CPlanExchange::HandOverText(const CDecodedRequest& request) {
+    const PlanTextArgs* slot = request.m_planText;
+    Require(*slot->ppText == nullptr);
 
     // Some hosts leave the slot alone, some write a null address.
     switch (m_input.ConsumeIntegralInRange(0, 3)) {
@@ -87,43 +85,30 @@ void CPlanExchange::HandOverText(void* wparam, void* lparam) {
     m_step = EStep::kRelease;
 }
 
-void CPlanExchange::TakeBackText(void* wparam, void* lparam) {
-    Require(wparam == m_flagRecord && lparam == m_slotRecord);
-    const auto* flag = static_cast<const PlanTextFlagArgs*>(wparam);
-    const auto* slot = static_cast<const PlanTextArgs*>(lparam);
-    Require(flag->pAcquire != nullptr && *flag->pAcquire == 0);
-    Require(slot->ppText != nullptr && *slot->ppText == m_address);
-
+void CPlanExchange::TakeBackText() {
     const bool unknown = NamesUnknownSkill(m_address != nullptr ? m_address : "");
     // Any later read of the text by the plug-in is a use after free.
     m_text.reset();
     m_step = unknown ? EStep::kEnded : EStep::kState;
 }
 
-void CPlanExchange::AnswerState(void* wparam, void* lparam) {
-    const auto* args = static_cast<const StateArgs*>(lparam);
-    Require(wparam == nullptr && args != nullptr && args->pState != nullptr);
+void CPlanExchange::AnswerState(const CDecodedRequest& request) {
     // An unwritten answer reads as 0.
     m_state = 0;
     if (m_input.ConsumeBool()) {
         m_state = m_input.ConsumeBool() ? 3 : m_input.ConsumeIntegral<std::int32_t>();
-        *args->pState = m_state;
+        *request.m_state->pState = m_state;
     }
     m_step = m_state == 3 ? EStep::kLog : EStep::kSubmit;
 }
 
-void CPlanExchange::ReadLog(void* wparam, void* lparam) {
-    const auto* args = static_cast<const LogArgs*>(wparam);
-    Require(lparam == nullptr && args != nullptr);
-    Require(args->pKind != nullptr && *args->pKind == IPC_LOG_KIND);
-    Require(args->pszText != nullptr && std::strcmp(args->pszText, "Planning action ~!") == 0);
+void CPlanExchange::ReadLog(const CDecodedRequest& request) {
+    Require(std::strcmp(request.m_log->pszText, "Planning action ~!") == 0);
     m_step = EStep::kSubmit;
 }
 
-void CPlanExchange::ReadChanges(void* wparam, void* lparam) {
-    const auto* args = static_cast<const SubmitPlanArgs*>(wparam);
-    Require(lparam == nullptr && args != nullptr && args->pszText != nullptr);
+void CPlanExchange::ReadChanges(const CDecodedRequest& request) {
     const char* expected = m_state == 3 ? "insert -1 Kick(\"f\")" : "";
-    Require(std::strcmp(args->pszText, expected) == 0);
+    Require(std::strcmp(request.m_submit->pszText, expected) == 0);
     m_step = EStep::kEnded;
 }

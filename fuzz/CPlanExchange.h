@@ -16,22 +16,20 @@ class CPlanExchange : public CHostExchange {
 public:
     explicit CPlanExchange(FuzzedDataProvider& input) : m_input(input) {}
 
-    void Answer(std::int32_t code, void* wparam, void* lparam) override;
+    void Answer(const CDecodedRequest& request) override;
     void CheckOutcome() const override;
 
 private:
     enum class EStep { kAcquire, kRelease, kState, kLog, kSubmit, kEnded };
 
-    void HandOverText(void* wparam, void* lparam);
-    void TakeBackText(void* wparam, void* lparam);
-    void AnswerState(void* wparam, void* lparam);
-    void ReadLog(void* wparam, void* lparam);
-    void ReadChanges(void* wparam, void* lparam);
+    void HandOverText(const CDecodedRequest& request);
+    void TakeBackText();
+    void AnswerState(const CDecodedRequest& request);
+    void ReadLog(const CDecodedRequest& request);
+    void ReadChanges(const CDecodedRequest& request);
 
     FuzzedDataProvider& m_input;
     EStep m_step = EStep::kAcquire;
-    void* m_flagRecord = nullptr;
-    void* m_slotRecord = nullptr;
     // The host's text, freed as soon as the plug-in says it is done with it.
     std::unique_ptr<char[]> m_text;
     const char* m_address = nullptr;

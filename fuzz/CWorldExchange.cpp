@@ -32,88 +32,78 @@ std::int32_t Usable(std::int32_t count, std::int32_t allocated) {
 
 }  // namespace
 
-void CWorldExchange::Answer(std::int32_t code, void* wparam, void* lparam) {
+// The kit has checked the records, the shapes of the two calls of each
+// exchange and the ids asked for; what is left is this plug-in's order and
+// what it keeps.
+void CWorldExchange::Answer(const CDecodedRequest& request) {
     switch (m_step) {
         case EStep::kCounts:
-            Require(code == IPC_GET_PLAYER_IDS);
-            AnswerCounts(wparam, lparam);
+            Require(request.m_kind == ERequest::GetPlayerIds && request.m_countsOnly);
+            AnswerCounts(*request.m_playerIds);
             break;
         case EStep::kIds:
-            Require(code == IPC_GET_PLAYER_IDS);
-            AnswerIds(wparam, lparam);
+            Require(request.m_kind == ERequest::GetPlayerIds && !request.m_countsOnly);
+            AnswerIds(*request.m_playerIds);
             break;
         case EStep::kPlayers:
-            Require(code == IPC_GET_PLAYER);
-            AnswerPlayer(wparam, lparam);
+            Require(request.m_kind == ERequest::GetPlayer);
+            AnswerPlayer(request);
             break;
         case EStep::kFlagCount:
-            Require(code == IPC_GET_FLAGS);
-            AnswerFlagCount(wparam, lparam);
+            Require(request.m_kind == ERequest::GetFlags && request.m_countsOnly);
+            AnswerFlagCount(*request.m_flagList);
             break;
         case EStep::kFlags:
-            Require(code == IPC_GET_FLAGS);
-            AnswerFlags(wparam, lparam);
+            Require(request.m_kind == ERequest::GetFlags && !request.m_countsOnly);
+            AnswerFlags(*request.m_flagList);
             break;
         case EStep::kEnded:
             Require(false);
     }
 }
 
-void CWorldExchange::AnswerCounts(void* wparam, void* lparam) {
-    auto* args = static_cast<PlayerIdsArgs*>(lparam);
-    Require(wparam == nullptr && args != nullptr);
-    Require(args->pCount1 != nullptr && args->pCount2 != nullptr);
-    Require(args->pIds1 == nullptr && args->pIds2 == nullptr);
-    m_idRecord = lparam;
-    m_pCount1 = args->pCount1;
-    m_pCount2 = args->pCount2;
-    *args->pCount1 = FuzzedCount();
-    *args->pCount2 = FuzzedCount();
-    m_allocated1 = std::max(*args->pCount1, std::int32_t{0});
-    m_allocated2 = std::max(*args->pCount2, std::int32_t{0});
+void CWorldExchange::AnswerCounts(PlayerIdsArgs& args) {
+    *args.pCount1 = FuzzedCount();
+    *args.pCount2 = FuzzedCount();
+    m_allocated1 = std::max(*args.pCount1, std::int32_t{0});
+    m_allocated2 = std::max(*args.pCount2, std::int32_t{0});
     m_step = EStep::kIds;
 }
 
-void CWorldExchange::AnswerIds(void* wparam, void* lparam) {
-    auto* args = static_cast<PlayerIdsArgs*>(lparam);
-    Require(wparam == nullptr && lparam == m_idRecord);
-    Require(args->pCount1 == m_pCount1 && args->pCount2 == m_pCount2);
-    Require(args->pIds1 != nullptr && args->pIds2 != nullptr);
+void CWorldExchange::AnswerIds(PlayerIdsArgs& args) {
     // As many ids as the first call's counts: an array allocated shorter
     // shows up as a buffer overflow.
     for (std::int32_t i = 0; i < m_allocated1; ++i) {
-        m_ids1.push_back(args->pIds1[i] = m_input.ConsumeIntegral<std::int32_t>());
+        m_ids1.push_back(args.pIds1[i] = m_input.ConsumeIntegral<std::int32_t>());
     }
     for (std::int32_t i = 0; i < m_allocated2; ++i) {
-        m_ids2.push_back(args->pIds2[i] = m_input.ConsumeIntegral<std::int32_t>());
+        m_ids2.push_back(args.pIds2[i] = m_input.ConsumeIntegral<std::int32_t>());
     }
-    *args->pCount1 = MaybeChangedCount(*args->pCount1);
-    *args->pCount2 = MaybeChangedCount(*args->pCount2);
-    m_ids1.resize(static_cast<std::size_t>(Usable(*args->pCount1, m_allocated1)));
-    m_ids2.resize(static_cast<std::size_t>(Usable(*args->pCount2, m_allocated2)));
+    *args.pCount1 = MaybeChangedCount(*args.pCount1);
+    *args.pCount2 = MaybeChangedCount(*args.pCount2);
+    m_ids1.resize(static_cast<std::size_t>(Usable(*args.pCount1, m_allocated1)));
+    m_ids2.resize(static_cast<std::size_t>(Usable(*args.pCount2, m_allocated2)));
     m_list = 1;
     m_index = 0;
     AfterPlayers();
 }
 
-void CWorldExchange::AnswerPlayer(void* wparam, void* lparam) {
-    const auto* key = static_cast<const PlayerKeyArgs*>(wparam);
-    const auto* data = static_cast<const PlayerDataArgs*>(lparam);
+void CWorldExchange::AnswerPlayer(const CDecodedRequest& request) {
+    const PlayerKeyArgs& key = *request.m_playerKey;
+    const PlayerDataArgs& data = *request.m_playerData;
     const std::vector<std::int32_t>& ids = m_list == 1 ? m_ids1 : m_ids2;
-    Require(key != nullptr && key->pFirstList != nullptr && key->pId != nullptr);
-    Require(*key->pFirstList == (m_list == 1 ? 1 : 0) && *key->pId == ids[m_index]);
-    Require(data != nullptr && data->pScalar != nullptr && data->pVec1 != nullptr && data->pVec2 != nullptr);
+    Require(request.m_flag == (m_list == 1 ? 1 : 0) && *key.pId == ids[m_index]);
     // The two vectors start at zero once per refresh and keep the last answer.
-    Require(Holds(HostBytes(data->pVec1), m_vec1) && Holds(HostBytes(data->pVec2), m_vec2));
+    Require(Holds(HostBytes(data.pVec1), m_vec1) && Holds(HostBytes(data.pVec2), m_vec2));
 
     if (m_input.ConsumeBool()) {
         const auto bits = m_input.ConsumeIntegral<std::uint64_t>();
-        std::memcpy(data->pScalar, &bits, sizeof bits);
+        std::memcpy(data.pScalar, &bits, sizeof bits);
         std::memcpy(&m_scalar, &bits, sizeof bits);
         m_scalarKnown = true;
     }
-    MaybeWriteImage(data->pVec1, m_vec1);
-    MaybeWriteImage(data->pVec2, m_vec2);
+    MaybeWriteImage(data.pVec1, m_vec1);
+    MaybeWriteImage(data.pVec2, m_vec2);
     (m_list == 1 ? m_players1 : m_players2)
         .push_back({ids[m_index], m_scalarKnown, m_scalar, m_vec1, m_vec2});
     ++m_index;
@@ -128,31 +118,24 @@ void CWorldExchange::AfterPlayers() {
     m_step = m_list == 2 && m_index == m_ids2.size() ? EStep::kFlagCount : EStep::kPlayers;
 }
 
-void CWorldExchange::AnswerFlagCount(void* wparam, void* lparam) {
-    auto* args = static_cast<FlagListArgs*>(lparam);
-    Require(wparam == nullptr && args != nullptr && args->pCount != nullptr);
-    Require(args->pIds == nullptr && args->ppVec1 == nullptr && args->ppVec2 == nullptr);
-    m_pFlagCount = args->pCount;
-    *args->pCount = FuzzedCount();
-    m_allocatedFlags = std::max(*args->pCount, std::int32_t{0});
+void CWorldExchange::AnswerFlagCount(FlagListArgs& args) {
+    *args.pCount = FuzzedCount();
+    m_allocatedFlags = std::max(*args.pCount, std::int32_t{0});
     m_step = m_allocatedFlags == 0 ? EStep::kEnded : EStep::kFlags;
 }
 
-void CWorldExchange::AnswerFlags(void* wparam, void* lparam) {
-    auto* args = static_cast<FlagListArgs*>(lparam);
-    Require(wparam == nullptr && args != nullptr && args->pCount == m_pFlagCount);
-    Require(args->pIds != nullptr && args->ppVec1 != nullptr && args->ppVec2 != nullptr);
+void CWorldExchange::AnswerFlags(FlagListArgs& args) {
     const CImage zero{};
     for (std::int32_t k = 0; k < m_allocatedFlags; ++k) {
-        Require(args->ppVec1[k] != nullptr && args->ppVec2[k] != nullptr);
-        Require(Holds(HostBytes(args->ppVec1[k]), zero) && Holds(HostBytes(args->ppVec2[k]), zero));
-        SFlag flag{args->pIds[k] = m_input.ConsumeIntegral<std::int32_t>(), zero, zero};
-        MaybeWriteImage(args->ppVec1[k], flag.m_vec1);
-        MaybeWriteImage(args->ppVec2[k], flag.m_vec2);
+        Require(args.ppVec1[k] != nullptr && args.ppVec2[k] != nullptr);
+        Require(Holds(HostBytes(args.ppVec1[k]), zero) && Holds(HostBytes(args.ppVec2[k]), zero));
+        SFlag flag{args.pIds[k] = m_input.ConsumeIntegral<std::int32_t>(), zero, zero};
+        MaybeWriteImage(args.ppVec1[k], flag.m_vec1);
+        MaybeWriteImage(args.ppVec2[k], flag.m_vec2);
         m_flags.push_back(flag);
     }
-    *args->pCount = MaybeChangedCount(*args->pCount);
-    m_flags.resize(static_cast<std::size_t>(Usable(*args->pCount, m_allocatedFlags)));
+    *args.pCount = MaybeChangedCount(*args.pCount);
+    m_flags.resize(static_cast<std::size_t>(Usable(*args.pCount, m_allocatedFlags)));
     m_step = EStep::kEnded;
 }
 

@@ -18,7 +18,7 @@ class CWorldExchange : public CHostExchange {
 public:
     explicit CWorldExchange(FuzzedDataProvider& input) : m_input(input) {}
 
-    void Answer(std::int32_t code, void* wparam, void* lparam) override;
+    void Answer(const CDecodedRequest& request) override;
     void CheckOutcome() const override;
 
 private:
@@ -39,11 +39,11 @@ private:
         CImage m_vec2;
     };
 
-    void AnswerCounts(void* wparam, void* lparam);
-    void AnswerIds(void* wparam, void* lparam);
-    void AnswerPlayer(void* wparam, void* lparam);
-    void AnswerFlagCount(void* wparam, void* lparam);
-    void AnswerFlags(void* wparam, void* lparam);
+    void AnswerCounts(PlayerIdsArgs& args);
+    void AnswerIds(PlayerIdsArgs& args);
+    void AnswerPlayer(const CDecodedRequest& request);
+    void AnswerFlagCount(FlagListArgs& args);
+    void AnswerFlags(FlagListArgs& args);
     void AfterPlayers();
 
     std::int32_t FuzzedCount();
@@ -53,9 +53,6 @@ private:
     FuzzedDataProvider& m_input;
     EStep m_step = EStep::kCounts;
 
-    void* m_idRecord = nullptr;
-    const std::int32_t* m_pCount1 = nullptr;
-    const std::int32_t* m_pCount2 = nullptr;
     std::int32_t m_allocated1 = 0;
     std::int32_t m_allocated2 = 0;
     std::vector<std::int32_t> m_ids1;
@@ -71,7 +68,6 @@ private:
     std::vector<SPlayer> m_players1;
     std::vector<SPlayer> m_players2;
 
-    const std::int32_t* m_pFlagCount = nullptr;
     std::int32_t m_allocatedFlags = 0;
     std::vector<SFlag> m_flags;
 };

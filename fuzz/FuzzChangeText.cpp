@@ -1,12 +1,15 @@
-// Arbitrary bytes into the reference host's readers of change texts and
-// skill texts. Both follow the writer's grammar exactly, so whatever they
-// accept must be the writer's own output: written back, it is the very same
-// text, and it parses again to the same commands.
+// Arbitrary bytes into the host kit's readers of change texts and skill
+// texts. Both follow the writer's grammar exactly, so whatever they accept
+// must be the writer's own output: written back, it is the very same text,
+// and it parses again to the same commands. The commands are then applied to
+// a small plan, all or nothing, and must leave what applying them one by one
+// to a copy leaves.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ApplyChanges.h"
 #include "CHostPlan.h"
 #include "ChangeText.h"
 #include "Require.h"
@@ -46,6 +49,41 @@ bool SameCommands(const std::vector<CChangeCommand>& a, const std::vector<CChang
     return true;
 }
 
+// The plain way: a copy, each command in turn, the copy kept only if every
+// set found its skill.
+bool ApplyOneByOne(CHostPlan& plan, const std::vector<CChangeCommand>& commands) {
+    CHostPlan copy = plan;
+    for (const CChangeCommand& command : commands) {
+        switch (command.m_kind) {
+            case EChangeKind::Set:
+                if (!copy.Set(command.m_index, command.m_skill)) return false;
+                break;
+            case EChangeKind::Delete:
+                copy.Delete(command.m_index);
+                break;
+            case EChangeKind::Clear:
+                copy.Clear();
+                break;
+            case EChangeKind::Insert:
+                copy.Insert(command.m_index, command.m_skill);
+                break;
+        }
+    }
+    plan = copy;
+    return true;
+}
+
+void CheckApplied(const std::vector<CChangeCommand>& commands) {
+    CHostPlan plan;
+    for (const char* name : {"X", "Y", "Z"}) plan.Insert(-1, CHostSkill{name, {}});
+    CHostPlan expected = plan;
+    std::string error;
+    const bool applied = ApplyChanges(plan, commands, error);
+    Require(applied == ApplyOneByOne(expected, commands));
+    Require(applied == error.empty());
+    Require(plan.ToText() == expected.ToText());
+}
+
 void CheckChangeText(const std::string& text) {
     const CChangeParse parsed = ParseChangeText(text);
     if (!parsed.m_ok) {
@@ -56,6 +94,7 @@ void CheckChangeText(const std::string& text) {
     Require(written == text);
     const CChangeParse reparsed = ParseChangeText(written);
     Require(reparsed.m_ok && SameCommands(parsed.m_commands, reparsed.m_commands));
+    CheckApplied(parsed.m_commands);
 }
 
 void CheckSkillText(const std::string& text) {

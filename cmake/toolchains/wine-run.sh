@@ -6,7 +6,8 @@
 # of the build tree's own and no menu entries written, so that nothing
 # depends on or lands in the user's home. The C runtime writes "\r\n" on a
 # text-mode stdout; it is taken back to "\n" so that output compares line by
-# line with the Linux builds.
+# line with the Linux builds, unless WINE_RUN_RAW_OUTPUT is set: then the
+# program's bytes pass as they are, for tests of what it writes.
 set -uo pipefail
 
 export WINEPREFIX="$1"
@@ -36,5 +37,9 @@ if wineserver -p10 >/dev/null 2>&1; then
   wine cmd /c exit >/dev/null 2>&1 </dev/null
 fi
 
+if [ -n "${WINE_RUN_RAW_OUTPUT:-}" ]; then
+  wine "$@"
+  exit $?
+fi
 wine "$@" | tr -d '\r'
 exit "${PIPESTATUS[0]}"

@@ -1,7 +1,11 @@
 #include "CFakeHost.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <utility>
+
+#include "ProtocolNames.h"
 
 namespace {
 
@@ -43,9 +47,28 @@ CFakeHost::CFakeHost(IPCProcessMsgFn entry) : m_entry(entry) {
     g_currentHost = this;
 }
 
-CFakeHost::~CFakeHost() { g_currentHost = nullptr; }
+CFakeHost::~CFakeHost() {
+    g_currentHost = nullptr;
+    for (const std::string& breach : m_breaches) ADD_FAILURE() << "the plug-in broke the protocol: " << breach;
+}
 
-void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam) const { m_entry(msg, wparam, lparam); }
+void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam) const {
+    const bool judging = m_recordDetails;
+    if (judging) {
+        m_conversing = true;
+        m_rules.BeginMessage(msg);
+    }
+    m_entry(msg, wparam, lparam);
+    if (!judging) return;
+    std::vector<std::string> defects;
+    m_rules.EndMessage(defects);
+    const char* name = MessageName(msg);
+    Judge(name != nullptr ? name : "message", defects);
+}
+
+void CFakeHost::Judge(const char* name, const std::vector<std::string>& defects) const {
+    for (const std::string& what : defects) m_breaches.push_back(std::string(name) + ": " + what);
+}
 
 std::int32_t CFakeHost::Create() const {
     std::int32_t reply = 0;
@@ -76,36 +99,43 @@ void CFakeHost::Answer(int via, std::int32_t code, void* wparam, void* lparam) {
     request.code = code;
     request.wparam = wparam;
     request.lparam = lparam;
-    switch (code) {
-        case IPC_GET_ACTION_PLAN:
-            AnswerPlanText(request, *static_cast<PlanTextFlagArgs*>(wparam),
-                           *static_cast<PlanTextArgs*>(lparam));
+    CDecodedRequest decoded;
+    CDecodeResult result = DecodeRequest(code, wparam, lparam, decoded);
+    const bool judging = m_recordDetails && m_conversing;
+    const char* name = RequestName(code);
+    if (judging) {
+        if (name != nullptr) m_rules.Admit(decoded, result.m_usable, result.m_defects);
+        Judge(name != nullptr ? name : "request", result.m_defects);
+    }
+    if (!result.m_usable) {
+        m_requests.push_back(std::move(request));
+        return;
+    }
+    switch (decoded.m_kind) {
+        case ERequest::GetActionPlan:
+            AnswerPlanText(request, *decoded.m_planFlag, *decoded.m_planText);
             break;
-        case IPC_GET_STATE:
-            *static_cast<StateArgs*>(lparam)->pState = m_script.state;
+        case ERequest::GetState:
+            *decoded.m_state->pState = m_script.state;
             break;
-        case IPC_LOG: {
-            const auto& log = *static_cast<LogArgs*>(wparam);
-            request.kind = *log.pKind;
-            if (m_recordDetails) request.text = log.pszText;
+        case ERequest::Log:
+            request.kind = *decoded.m_log->pKind;
+            if (m_recordDetails) request.text = decoded.m_log->pszText;
             break;
-        }
-        case IPC_SUBMIT_PLAN:
-            if (m_recordDetails) request.text = static_cast<SubmitPlanArgs*>(wparam)->pszText;
+        case ERequest::SubmitPlan:
+            if (m_recordDetails) request.text = decoded.m_submit->pszText;
             break;
-        case IPC_GET_PLAYER_IDS:
-            AnswerPlayerIds(request, *static_cast<PlayerIdsArgs*>(lparam));
+        case ERequest::GetPlayerIds:
+            AnswerPlayerIds(request, *decoded.m_playerIds);
             break;
-        case IPC_GET_PLAYER:
-            AnswerPlayer(request, *static_cast<PlayerKeyArgs*>(wparam),
-                         *static_cast<PlayerDataArgs*>(lparam));
+        case ERequest::GetPlayer:
+            AnswerPlayer(request, *decoded.m_playerKey, *decoded.m_playerData);
             break;
-        case IPC_GET_FLAGS:
-            AnswerFlags(request, *static_cast<FlagListArgs*>(lparam));
-            break;
-        default:
+        case ERequest::GetFlags:
+            AnswerFlags(request, *decoded.m_flagList);
             break;
     }
+    if (judging) m_rules.Answered(decoded);
     m_requests.push_back(std::move(request));
 }
 

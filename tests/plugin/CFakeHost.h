@@ -1,7 +1,9 @@
 // CFakeHost: an in-process game host for the protocol tests. It drives a
 // plug-in through an IPCProcessMsg entry, answers the plug-in's requests from
 // a script the way a real host writes its answers, and records every request
-// with its decoded records.
+// with its decoded records. Requests are decoded by the host kit, and, once a
+// message has been sent, judged by its conversation rules: a test fails when
+// the plug-in breaks one.
 #ifndef SKILLPLANNER_TESTS_PLUGIN_CFAKEHOST_H
 #define SKILLPLANNER_TESTS_PLUGIN_CFAKEHOST_H
 
@@ -10,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "CConversation.h"
+#include "CDecodedRequest.h"
 #include "skillplanner/ipc.h"
 
 // The x, y, z and tag a host writes into a vector of the plug-in's.
@@ -91,8 +95,12 @@ public:
     CHostScript m_script;
     std::vector<CRequest> m_requests;
     // Off, the host records codes, flags and record addresses only, so that
-    // answering a request allocates nothing.
+    // answering a request allocates nothing; the rules, which keep what the
+    // host gave, are not applied then.
     bool m_recordDetails = true;
+    // The breaches of the conversation rules, "CODE_NAME: what"; checked
+    // empty when the host goes.
+    mutable std::vector<std::string> m_breaches;
 
     void Send(std::int32_t msg, void* wparam = nullptr, void* lparam = nullptr) const;
     // IPC_CREATE; returns what the plug-in wrote into the reply.
@@ -110,10 +118,16 @@ public:
     void Answer(int via, std::int32_t code, void* wparam, void* lparam);
 
 private:
+    void Judge(const char* name, const std::vector<std::string>& defects) const;
     void AnswerPlanText(CRequest& request, const PlanTextFlagArgs& flag, const PlanTextArgs& args);
     void AnswerPlayerIds(CRequest& request, PlayerIdsArgs& args);
     void AnswerPlayer(CRequest& request, const PlayerKeyArgs& key, PlayerDataArgs& data);
     void AnswerFlags(CRequest& request, FlagListArgs& args);
+
+    // Judging starts with the first message sent: a test that calls the
+    // plug-in's functions directly has no conversation to judge.
+    mutable CConversation m_rules;
+    mutable bool m_conversing = false;
 
     IPCProcessMsgFn m_entry;
     std::string m_planBuffer;  // the text handed over, spoilt when released

@@ -14,7 +14,8 @@ TEST(Scenario, MissingPartsTakeTheirDefaults) {
     ASSERT_EQ(scenario.m_cycles.size(), 1u);
     const CCycle& cycle = scenario.m_cycles[0];
     EXPECT_EQ(cycle.m_state, 0);
-    EXPECT_TRUE(cycle.m_players1.empty() && cycle.m_players2.empty() && cycle.m_flags.empty());
+    EXPECT_TRUE(cycle.m_world.Players(0).empty() && cycle.m_world.Players(1).empty() &&
+                cycle.m_world.Flags().empty());
     ASSERT_EQ(cycle.m_send.size(), 2u);
     EXPECT_EQ(cycle.m_send[0], EHostMessage::UpdateWorld);
     EXPECT_EQ(cycle.m_send[1], EHostMessage::PlanAction);
@@ -40,7 +41,9 @@ TEST(Scenario, ReadsPlanWorldAndMessages) {
     EXPECT_EQ(cycle.m_state, -7);
     ASSERT_EQ(cycle.m_send.size(), 1u);
     EXPECT_EQ(cycle.m_send[0], EHostMessage::PlanAction);
-    const CPlayerData& player = cycle.m_players2.at(0);
+    const CPlayerData& player = cycle.m_world.Players(1).at(0);
+    EXPECT_EQ(cycle.m_world.FindPlayer(1, 4), &player);
+    EXPECT_EQ(cycle.m_world.FindPlayer(0, 4), nullptr);
     EXPECT_EQ(player.m_id, 4);
     EXPECT_EQ(player.m_scalar, 2.5);
     EXPECT_EQ(player.m_vec1.m_x, 0.0);
@@ -48,25 +51,32 @@ TEST(Scenario, ReadsPlanWorldAndMessages) {
     EXPECT_EQ(player.m_vec2.m_y, 0.0);
     EXPECT_EQ(player.m_vec2.m_z, -0.5);
     EXPECT_EQ(player.m_vec2.m_tag, 9);
-    EXPECT_EQ(cycle.m_flags.at(0).m_id, 11);
-    EXPECT_EQ(cycle.m_flags.at(0).m_vec1.m_y, 3.0);
+    EXPECT_EQ(cycle.m_world.Flags().at(0).m_id, 11);
+    EXPECT_EQ(cycle.m_world.Flags().at(0).m_vec1.m_y, 3.0);
 }
 
 struct CErrorCase {
-    const char* m_text;
+    std::string m_text;
     const char* m_error;  // a part of the message
 };
 
 TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
     const CErrorCase cases[] = {
-        {"{\n  \"cycles\": [\n    {\"state\": 3,}\n  ]\n}", "line 3"},
-        {"", "malformed JSON"},
+        {"{\n  \"cycles\": [\n    {\"state\": 3,}\n  ]\n}", "malformed JSON at line 3, column 17"},
+        {"", "malformed JSON at line 1, column 1"},
+        {R"js({"cycles": [{"state": 1e400}]})js", "malformed JSON at line 1, column 23: a number beyond the range of a double"},
+        {R"js({"cycles": [{"state": -99999999999999999999}]})js", "/cycles/0/state: an integer beyond 64 bits"},
+        {R"js({"plan": [], "cycles": [], "plan": []})js", "/plan: a member given twice"},
+        {R"js({"cycles": [{}, {"flags": [{"id": 1, "id": 2}]}]})js", "/cycles/1/flags/0/id: a member given twice"},
+        {R"js({"description": "a\u0000b"})js", "/description: a text holding a NUL character"},
+        {std::string("{\"cycles\": [\0]}", 15), "line 1, column 13: a NUL byte in the file"},
         {"[]", "/: expected an object, got a array"},
         {R"js({"cycles": [{}, {"state": "three"}]})js", "/cycles/1/state: expected an integer, got a string"},
         {R"js({"cycles": [{"state": 1.5}]})js",
          "/cycles/0/state: expected an integer, got a number with a fraction"},
         {R"js({"cycles": [{"state": 2147483648}]})js", "/cycles/0/state: expected a 32-bit integer"},
-        {R"js({"cycles": [{"stat": 3}]})js", "/cycles/0/stat: unknown member"},
+        {R"js({"cycles": [{"stat": 3}]})js", "/cycles/0/stat: unknown member; did you mean \"state\"?"},
+        {R"js({"cycles": [{"players1": [{"id": 1, "vec": {}}]}]})js", "unknown member; did you mean \"vec1\"?"},
         {R"js({"cycles": {}})js", "/cycles: expected an array"},
         {R"js({"cycles": [{"send": ["plan"]}]})js",
          "/cycles/0/send/0: expected \"update_world\" or \"plan_action\""},
@@ -83,6 +93,13 @@ TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
         EXPECT_FALSE(ParseScenario(c.m_text, scenario, error)) << c.m_text;
         EXPECT_NE(error.find(c.m_error), std::string::npos) << c.m_text << "\n  gave: " << error;
     }
+}
+
+TEST(Scenario, AnUnknownMemberFarFromEveryKnownOneGetsNoSuggestion) {
+    CScenario scenario;
+    std::string error;
+    EXPECT_FALSE(ParseScenario(R"js({"cycles": [{"banana": 3}]})js", scenario, error));
+    EXPECT_EQ(error, "/cycles/0/banana: unknown member");
 }
 
 TEST(Scenario, AMissingFileIsNamed) {

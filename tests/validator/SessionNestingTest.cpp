@@ -36,7 +36,7 @@ void IPC_CDECL Entry(std::int32_t msg, void* wparam, void* lparam) {
 // Sends one message from inside the answer to the first plan-text call.
 class CNestingHost : public CHostAnswers, public CSessionObserver {
 public:
-    void Answer(const CRequest& request, std::vector<std::string>& /*defects*/) override {
+    void Answer(const CDecodedRequest& request, std::vector<std::string>& /*defects*/) override {
         if (request.m_kind == ERequest::GetActionPlan && request.m_flag == 1) {
             *request.m_planText->ppText = "";
             if (m_nested != 0 && !m_inside) {
@@ -48,7 +48,8 @@ public:
         if (request.m_kind == ERequest::GetState) *request.m_state->pState = 0;
     }
     void OnBreach(const CBreach& breach) override {
-        m_breaches.push_back(std::to_string(breach.m_message) + " " + breach.m_request + ": " + breach.m_what);
+        m_breaches.push_back(std::to_string(breach.m_message) + " " + breach.m_request + ": " +
+                             breach.m_what);
     }
 
     CHostSession* m_session = nullptr;

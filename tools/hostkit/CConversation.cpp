@@ -37,8 +37,7 @@ void CConversation::BeginMessage(std::int32_t msg) {
     m_worldStep = EWorldStep::Start;
     m_idRecord = nullptr;
     m_counts[0] = m_counts[1] = nullptr;
-    m_ids[0].clear();
-    m_ids[1].clear();
+    ForgetIds();
     m_secondListStarted = false;
     m_flagCount = nullptr;
 }
@@ -56,11 +55,33 @@ void CConversation::EndMessage(std::vector<std::string>& defects) {
     }
     m_inMessage = false;
     m_message = 0;
-    m_ids[0].clear();
-    m_ids[1].clear();
+    ForgetIds();
 }
 
-bool CConversation::Admit(const CRequest& request, bool usable, std::vector<std::string>& defects) {
+// Between messages the rules hold no memory (hosts count allocations).
+void CConversation::ForgetIds() {
+    for (int list = 0; list < 2; ++list) {
+        std::vector<std::int32_t>().swap(m_ids[list]);
+        std::unordered_set<std::int32_t>().swap(m_idSets[list]);
+        m_next[list] = 0;
+        m_idSetBuilt[list] = false;
+    }
+}
+
+bool CConversation::WasGiven(int list, std::int32_t id) {
+    const std::vector<std::int32_t>& ids = m_ids[list];
+    if (m_next[list] < ids.size() && ids[m_next[list]] == id) {
+        ++m_next[list];
+        return true;
+    }
+    if (!m_idSetBuilt[list]) {
+        m_idSets[list].insert(ids.begin(), ids.end());
+        m_idSetBuilt[list] = true;
+    }
+    return m_idSets[list].count(id) != 0;
+}
+
+bool CConversation::Admit(const CDecodedRequest& request, bool usable, std::vector<std::string>& defects) {
     if (m_inMessage && std::this_thread::get_id() != m_sender) {
         defects.push_back("made from another thread than the one that sent " + MessageText(m_message));
     }
@@ -71,7 +92,7 @@ bool CConversation::Admit(const CRequest& request, bool usable, std::vector<std:
     return true;
 }
 
-bool CConversation::AdmitContext(const CRequest& request, std::vector<std::string>& defects) const {
+bool CConversation::AdmitContext(const CDecodedRequest& request, std::vector<std::string>& defects) const {
     if (!m_inMessage) {
         defects.push_back("made outside IPCProcessMsg");
         return false;
@@ -96,7 +117,7 @@ bool CConversation::AdmitContext(const CRequest& request, std::vector<std::strin
     return false;
 }
 
-void CConversation::AdmitPlanning(const CRequest& request, std::vector<std::string>& defects) {
+void CConversation::AdmitPlanning(const CDecodedRequest& request, std::vector<std::string>& defects) {
     if (m_planStep == EPlanStep::Submitted) {
         defects.push_back("made after IPC_SUBMIT_PLAN, which ends the planning step");
         return;
@@ -129,9 +150,9 @@ void CConversation::AdmitPlanning(const CRequest& request, std::vector<std::stri
         case ERequest::GetState:
             if (m_planStep == EPlanStep::TextHeld) {
                 defects.push_back("asked for the state while holding the plan text");
-            } else if (m_planStep == EPlanStep::StateAsked) {
-                defects.push_back("asked for the state a second time in one step");
+                return;
             }
+            if (m_planStep == EPlanStep::StateAsked) defects.push_back("asked for the state a second time in one step");
             m_planStep = EPlanStep::StateAsked;
             return;
         default:
@@ -141,7 +162,7 @@ void CConversation::AdmitPlanning(const CRequest& request, std::vector<std::stri
     }
 }
 
-void CConversation::AdmitWorld(const CRequest& request, std::vector<std::string>& defects) {
+void CConversation::AdmitWorld(const CDecodedRequest& request, std::vector<std::string>& defects) {
     switch (request.m_kind) {
         case ERequest::GetPlayerIds:
             if (request.m_countsOnly) {
@@ -187,7 +208,7 @@ void CConversation::AdmitWorld(const CRequest& request, std::vector<std::string>
     }
 }
 
-void CConversation::AdmitPlayer(const CRequest& request, std::vector<std::string>& defects) {
+void CConversation::AdmitPlayer(const CDecodedRequest& request, std::vector<std::string>& defects) {
     if (m_worldStep != EWorldStep::IdsGiven) {
         defects.push_back(m_worldStep == EWorldStep::Start || m_worldStep == EWorldStep::CountsGiven
                               ? "asked for a player before the ids were given"
@@ -199,13 +220,13 @@ void CConversation::AdmitPlayer(const CRequest& request, std::vector<std::string
     if (!first) m_secondListStarted = true;
     if (first && m_secondListStarted) defects.push_back("asked for a first-list player after a second-list one");
     const std::int32_t id = *request.m_playerKey->pId;
-    if (m_ids[first ? 0 : 1].count(id) == 0) {
+    if (!WasGiven(first ? 0 : 1, id)) {
         defects.push_back("id " + std::to_string(id) + " is not in the " + (first ? "first" : "second") +
                           " list the host gave");
     }
 }
 
-void CConversation::Answered(const CRequest& request) {
+void CConversation::Answered(const CDecodedRequest& request) {
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
             if (request.m_flag == 1 && request.m_planText != nullptr && request.m_planText->ppText != nullptr) {
@@ -225,9 +246,10 @@ void CConversation::Answered(const CRequest& request) {
             const std::int32_t now[2] = {*args.pCount1, *args.pCount2};
             for (int list = 0; list < 2; ++list) {
                 const std::int32_t count = UsableCount(m_countsGiven[list], now[list]);
-                m_ids[list].clear();
-                m_ids[list].reserve(static_cast<std::size_t>(count));
-                m_ids[list].insert(arrays[list], arrays[list] + count);
+                m_ids[list].assign(arrays[list], arrays[list] + count);
+                std::unordered_set<std::int32_t>().swap(m_idSets[list]);
+                m_next[list] = 0;
+                m_idSetBuilt[list] = false;
             }
             return;
         }

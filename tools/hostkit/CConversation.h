@@ -24,7 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "CRequest.h"
+#include "CDecodedRequest.h"
 
 class CConversation {
 public:
@@ -39,10 +39,10 @@ public:
     // to the message at all (or to any message), which a host should not
     // serve. A request that decoding found unusable is judged only on its
     // thread and its message.
-    bool Admit(const CRequest& request, bool usable, std::vector<std::string>& defects);
+    bool Admit(const CDecodedRequest& request, bool usable, std::vector<std::string>& defects);
     // After the host answered: remembers what it gave (plan text address,
     // counts, ids) for the later checks.
-    void Answered(const CRequest& request);
+    void Answered(const CDecodedRequest& request);
 
     bool InMessage() const { return m_inMessage; }
     std::int32_t Message() const { return m_message; }
@@ -51,10 +51,12 @@ private:
     enum class EPlanStep { Start, TextHeld, TextReturned, StateAsked, Submitted };
     enum class EWorldStep { Start, CountsGiven, IdsGiven, FlagCountGiven, FlagsGiven };
 
-    bool AdmitContext(const CRequest& request, std::vector<std::string>& defects) const;
-    void AdmitPlanning(const CRequest& request, std::vector<std::string>& defects);
-    void AdmitWorld(const CRequest& request, std::vector<std::string>& defects);
-    void AdmitPlayer(const CRequest& request, std::vector<std::string>& defects);
+    bool AdmitContext(const CDecodedRequest& request, std::vector<std::string>& defects) const;
+    void AdmitPlanning(const CDecodedRequest& request, std::vector<std::string>& defects);
+    void AdmitWorld(const CDecodedRequest& request, std::vector<std::string>& defects);
+    void AdmitPlayer(const CDecodedRequest& request, std::vector<std::string>& defects);
+    bool WasGiven(int list, std::int32_t id);
+    void ForgetIds();
 
     bool m_inMessage = false;
     std::int32_t m_message = 0;
@@ -69,7 +71,13 @@ private:
     const void* m_idRecord = nullptr;
     const std::int32_t* m_counts[2] = {nullptr, nullptr};
     std::int32_t m_countsGiven[2] = {0, 0};
-    std::unordered_set<std::int32_t> m_ids[2];
+    // The ids the host gave, per list, and where the plug-in's in-order
+    // walk through them stands; a set is built only for a request out of
+    // that order, so the common walk costs no allocation per player.
+    std::vector<std::int32_t> m_ids[2];
+    std::size_t m_next[2] = {0, 0};
+    std::unordered_set<std::int32_t> m_idSets[2];
+    bool m_idSetBuilt[2] = {false, false};
     bool m_secondListStarted = false;
     const std::int32_t* m_flagCount = nullptr;
     std::int32_t m_flagCountGiven = 0;

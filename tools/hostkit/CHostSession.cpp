@@ -71,6 +71,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     }
     const std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_rules.EndMessage(defects);
+    m_answers.MessageEnded();
     if (m_observer != nullptr) m_observer->OnMessageReturned(msg, reply != nullptr ? *reply : 0);
     const char* name = MessageName(msg);
     Report(msg, name != nullptr ? name : "message", msg, defects);
@@ -90,7 +91,7 @@ void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lpa
 
 void CHostSession::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const char* name = RequestName(code);
-    CRequest request;
+    CDecodedRequest request;
     CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
     std::vector<std::string>& defects = decoded.m_defects;
     if (name == nullptr) return Report(code, "request", m_rules.Message(), defects);

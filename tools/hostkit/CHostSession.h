@@ -18,7 +18,7 @@
 
 #include "CBreach.h"
 #include "CConversation.h"
-#include "CRequest.h"
+#include "CDecodedRequest.h"
 #include "skillplanner/ipc.h"
 
 // What the host gives: one call per admitted, decodable request. Whatever it
@@ -27,7 +27,10 @@
 class CHostAnswers {
 public:
     virtual ~CHostAnswers() = default;
-    virtual void Answer(const CRequest& request, std::vector<std::string>& defects) = 0;
+    virtual void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) = 0;
+    // IPCProcessMsg returned: what the host lent for the message (a plan
+    // text never given back) may go. Called with the session's lock held.
+    virtual void MessageEnded() {}
 };
 
 // Sees the conversation; called with the session's lock held, so never
@@ -40,7 +43,7 @@ public:
     // After IPCProcessMsg returned; IPC_CREATE's reply is given, 0 otherwise.
     virtual void OnMessageReturned(std::int32_t /*msg*/, std::int32_t /*reply*/) {}
     // A served request, the host's answers already written into its records.
-    virtual void OnRequest(const CRequest& /*request*/) {}
+    virtual void OnRequest(const CDecodedRequest& /*request*/) {}
     // After the request or message it concerns.
     virtual void OnBreach(const CBreach& /*breach*/) {}
 };

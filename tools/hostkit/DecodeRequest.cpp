@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "CRequest.h"
+#include "CDecodedRequest.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ private:
     CDecodeResult& m_result;
 };
 
-void DecodePlanText(CDecoder& check, CRequest& request) {
+void DecodePlanText(CDecoder& check, CDecodedRequest& request) {
     request.m_planFlag = static_cast<const PlanTextFlagArgs*>(request.m_wparam);
     request.m_planText = static_cast<PlanTextArgs*>(request.m_lparam);
     if (check.Present(request.m_planFlag, "PlanTextFlagArgs")) {
@@ -53,13 +53,13 @@ void DecodePlanText(CDecoder& check, CRequest& request) {
     }
 }
 
-void DecodeState(CDecoder& check, CRequest& request) {
+void DecodeState(CDecoder& check, CDecodedRequest& request) {
     check.ExpectNull(request.m_wparam, "wparam");
     request.m_state = static_cast<StateArgs*>(request.m_lparam);
     if (check.Present(request.m_state, "StateArgs")) check.Member(request.m_state->pState, "StateArgs.pState");
 }
 
-void DecodePlayerIds(CDecoder& check, CRequest& request) {
+void DecodePlayerIds(CDecoder& check, CDecodedRequest& request) {
     check.ExpectNull(request.m_wparam, "wparam");
     request.m_playerIds = static_cast<PlayerIdsArgs*>(request.m_lparam);
     if (!check.Present(request.m_playerIds, "PlayerIdsArgs")) return;
@@ -72,7 +72,7 @@ void DecodePlayerIds(CDecoder& check, CRequest& request) {
     }
 }
 
-void DecodePlayer(CDecoder& check, CRequest& request) {
+void DecodePlayer(CDecoder& check, CDecodedRequest& request) {
     request.m_playerKey = static_cast<const PlayerKeyArgs*>(request.m_wparam);
     request.m_playerData = static_cast<PlayerDataArgs*>(request.m_lparam);
     if (check.Present(request.m_playerKey, "PlayerKeyArgs")) {
@@ -90,7 +90,7 @@ void DecodePlayer(CDecoder& check, CRequest& request) {
     }
 }
 
-void DecodeFlags(CDecoder& check, CRequest& request) {
+void DecodeFlags(CDecoder& check, CDecodedRequest& request) {
     check.ExpectNull(request.m_wparam, "wparam");
     request.m_flagList = static_cast<FlagListArgs*>(request.m_lparam);
     if (!check.Present(request.m_flagList, "FlagListArgs")) return;
@@ -101,7 +101,7 @@ void DecodeFlags(CDecoder& check, CRequest& request) {
     if (nulls != 0 && nulls != 3) check.Unusable("some array members are null and some are not");
 }
 
-void DecodeLog(CDecoder& check, CRequest& request) {
+void DecodeLog(CDecoder& check, CDecodedRequest& request) {
     check.ExpectNull(request.m_lparam, "lparam");
     request.m_log = static_cast<const LogArgs*>(request.m_wparam);
     if (!check.Present(request.m_log, "LogArgs")) return;
@@ -115,7 +115,7 @@ void DecodeLog(CDecoder& check, CRequest& request) {
     }
 }
 
-void DecodeSubmit(CDecoder& check, CRequest& request) {
+void DecodeSubmit(CDecoder& check, CDecodedRequest& request) {
     check.ExpectNull(request.m_lparam, "lparam");
     request.m_submit = static_cast<const SubmitPlanArgs*>(request.m_wparam);
     if (check.Present(request.m_submit, "SubmitPlanArgs")) {
@@ -125,10 +125,10 @@ void DecodeSubmit(CDecoder& check, CRequest& request) {
 
 }  // namespace
 
-CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CRequest& request) {
+CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CDecodedRequest& request) {
     CDecodeResult result;
     CDecoder check(result);
-    request = CRequest();
+    request = CDecodedRequest();
     request.m_code = code;
     request.m_wparam = wparam;
     request.m_lparam = lparam;

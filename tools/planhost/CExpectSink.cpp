@@ -1,62 +1,73 @@
 #include "CExpectSink.h"
 
-#include <fstream>
-#include <sstream>
+#include "InputFile.h"
 
 namespace {
 
-// Equal as JSON values, so that member order and spacing in a hand-edited
-// trace do not matter.
-bool SameEvent(const std::string& expected, const std::string& got) {
-    if (expected == got) return true;
-    const nlohmann::json parsedExpected = nlohmann::json::parse(expected, nullptr, false);
-    return !parsedExpected.is_discarded() && parsedExpected == nlohmann::json::parse(got);
+const char kEndOfTrace[] = "(end of trace)";
+const char kEndOfRun[] = "(end of run)";
+
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
 }
 
 }  // namespace
 
 bool CExpectSink::Load(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open the expected trace";
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    SetTrace(text.str());
+    std::string text;
+    if (!ReadInputFile(path, kMaxTraceBytes, "expected trace", text, error)) return false;
+    SetTrace(text);
     return true;
 }
 
 void CExpectSink::SetTrace(const std::string& text) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) m_expected.push_back(line);
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        m_expected.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
 }
 
 void CExpectSink::Emit(const CTraceEvent& event) {
-    const std::size_t number = ++m_count;
-    if (m_differs) return;
-    const std::string got = EventToJson(event);
-    const std::string expected = number <= m_expected.size() ? m_expected[number - 1] : "(end of trace)";
-    if (number > m_expected.size() || !SameEvent(expected, got)) {
-        m_differs = true;
-        m_report =
-            "event " + std::to_string(number) + " differs\n  expected: " + expected + "\n  got:      " + got;
-    }
+    ++m_count;
+    const std::string name = event.value("event", "");
+    if (name == "cycle") m_cycle = event.value("cycle", 0LL);
+    const std::string actual = EventToJson(event);
+    if (m_count > m_expected.size()) return Differs(kEndOfTrace, actual);
+    if (m_expected[m_count - 1] != actual) Differs(m_expected[m_count - 1], actual);
+}
+
+void CExpectSink::Differs(const std::string& expected, const std::string& actual) {
+    if (m_differing++ != 0) return;
+    const bool ended = expected == kEndOfTrace || actual == kEndOfRun;
+    const std::size_t column = ended ? 0 : FirstDifference(expected, actual);
+    m_first = "event " + std::to_string(m_count) + " (cycle " + std::to_string(m_cycle) + ") differs\n" +
+              "  expected: " + expected + "\n" + "  actual:   " + actual + "\n" + std::string(12 + column, ' ') +
+              "^ column " + std::to_string(column + 1);
 }
 
 bool CExpectSink::Matches(std::string& report) const {
-    if (m_differs) {
-        report = m_report;
-        return false;
-    }
+    std::size_t differing = m_differing;
+    std::string first = m_first;
     if (m_count < m_expected.size()) {
-        report = "event " + std::to_string(m_count + 1) + " differs\n  expected: " + m_expected[m_count] +
-                 "\n  got:      (end of run)";
-        return false;
+        if (differing == 0) {
+            CExpectSink copy;
+            copy.m_count = m_count + 1;
+            copy.m_cycle = m_cycle;
+            copy.Differs(m_expected[m_count], kEndOfRun);
+            first = copy.m_first;
+        }
+        differing += m_expected.size() - m_count;
     }
-    report = std::to_string(m_count) + " events match";
-    return true;
+    if (differing == 0) {
+        report = std::to_string(m_count) + " events match";
+        return true;
+    }
+    report = first;
+    if (differing > 1) report += "\n  " + std::to_string(differing - 1) + " further events differ";
+    return false;
 }

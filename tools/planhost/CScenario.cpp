@@ -1,12 +1,13 @@
 #include "CScenario.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "ChangeText.h"
+#include "InputFile.h"
+#include "StrictJson.h"
+#include "Suggest.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ void RequireObject(const json& value, const std::string& path, std::initializer_
     for (const auto& item : value.items()) {
         bool known = false;
         for (const char* member : members) known = known || item.key() == member;
-        if (!known) throw CScenarioError{path + "/" + item.key(), "unknown member"};
+        if (known) continue;
+        const std::string closest = ClosestName(item.key(), members);
+        throw CScenarioError{path + "/" + item.key(),
+                             "unknown member" + (closest.empty() ? "" : "; did you mean \"" + closest + "\"?")};
     }
 }
 
@@ -84,8 +88,7 @@ void ReadVectors(const json& value, const std::string& path, CVectorData& vec1, 
     if (const json* v = Member(value, "vec2")) vec2 = ReadVector(*v, path + "/vec2");
 }
 
-std::vector<CPlayerData> ReadPlayers(const json& value, const std::string& path) {
-    std::vector<CPlayerData> players;
+void ReadPlayers(const json& value, const std::string& path, int which, CHostWorld& world) {
     const json& list = ReadArray(value, path);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = path + "/" + std::to_string(i);
@@ -94,13 +97,11 @@ std::vector<CPlayerData> ReadPlayers(const json& value, const std::string& path)
         player.m_id = ReadId(list[i], at);
         if (const json* s = Member(list[i], "scalar")) player.m_scalar = ReadDouble(*s, at + "/scalar");
         ReadVectors(list[i], at, player.m_vec1, player.m_vec2);
-        players.push_back(player);
+        world.AddPlayer(which, player);
     }
-    return players;
 }
 
-std::vector<CFlagData> ReadFlags(const json& value, const std::string& path) {
-    std::vector<CFlagData> flags;
+void ReadFlags(const json& value, const std::string& path, CHostWorld& world) {
     const json& list = ReadArray(value, path);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = path + "/" + std::to_string(i);
@@ -108,9 +109,8 @@ std::vector<CFlagData> ReadFlags(const json& value, const std::string& path) {
         CFlagData flag;
         flag.m_id = ReadId(list[i], at);
         ReadVectors(list[i], at, flag.m_vec1, flag.m_vec2);
-        flags.push_back(flag);
+        world.AddFlag(flag);
     }
-    return flags;
 }
 
 std::vector<EHostMessage> ReadSend(const json& value, const std::string& path) {
@@ -136,9 +136,9 @@ CCycle ReadCycle(const json& value, const std::string& path) {
     RequireObject(value, path, {"state", "players1", "players2", "flags", "send"});
     CCycle cycle;
     if (const json* v = Member(value, "state")) cycle.m_state = ReadInt32(*v, path + "/state");
-    if (const json* v = Member(value, "players1")) cycle.m_players1 = ReadPlayers(*v, path + "/players1");
-    if (const json* v = Member(value, "players2")) cycle.m_players2 = ReadPlayers(*v, path + "/players2");
-    if (const json* v = Member(value, "flags")) cycle.m_flags = ReadFlags(*v, path + "/flags");
+    if (const json* v = Member(value, "players1")) ReadPlayers(*v, path + "/players1", 0, cycle.m_world);
+    if (const json* v = Member(value, "players2")) ReadPlayers(*v, path + "/players2", 1, cycle.m_world);
+    if (const json* v = Member(value, "flags")) ReadFlags(*v, path + "/flags", cycle.m_world);
     if (const json* v = Member(value, "send")) cycle.m_send = ReadSend(*v, path + "/send");
     return cycle;
 }
@@ -175,23 +175,11 @@ CScenario ReadScenario(const json& document) {
     return scenario;
 }
 
-// nlohmann's messages start with an "[json.exception...]" tag that says
-// nothing to a scenario's author.
-std::string WithoutTag(const std::string& message) {
-    const std::string::size_type end = message.find("] ");
-    return end == std::string::npos ? message : message.substr(end + 2);
-}
-
 }  // namespace
 
 bool ParseScenario(const std::string& text, CScenario& scenario, std::string& error) {
     json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = "malformed JSON: " + WithoutTag(e.what());
-        return false;
-    }
+    if (!ParseStrictJson(text, document, error)) return false;
     try {
         scenario = ReadScenario(document);
     } catch (const CScenarioError& e) {
@@ -202,18 +190,9 @@ bool ParseScenario(const std::string& text, CScenario& scenario, std::string& er
 }
 
 bool LoadScenario(const std::string& path, CScenario& scenario, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open the scenario file";
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = path + ": cannot read the scenario file";
-        return false;
-    }
-    if (!ParseScenario(text.str(), scenario, error)) {
+    std::string text;
+    if (!ReadInputFile(path, kMaxScenarioBytes, "scenario file", text, error)) return false;
+    if (!ParseScenario(text, scenario, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -8,35 +8,14 @@
 #include <vector>
 
 #include "CHostPlan.h"
-
-struct CVectorData {
-    double m_x = 0.0;
-    double m_y = 0.0;
-    double m_z = 0.0;
-    std::int32_t m_tag = 0;
-};
-
-struct CPlayerData {
-    std::int32_t m_id = 0;
-    double m_scalar = 0.0;
-    CVectorData m_vec1;
-    CVectorData m_vec2;
-};
-
-struct CFlagData {
-    std::int32_t m_id = 0;
-    CVectorData m_vec1;
-    CVectorData m_vec2;
-};
+#include "CHostWorld.h"
 
 enum class EHostMessage { UpdateWorld, PlanAction };
 
 // One game cycle: what the host answers and which work messages it sends.
 struct CCycle {
     std::int32_t m_state = 0;
-    std::vector<CPlayerData> m_players1;
-    std::vector<CPlayerData> m_players2;
-    std::vector<CFlagData> m_flags;
+    CHostWorld m_world;
     std::vector<EHostMessage> m_send{EHostMessage::UpdateWorld, EHostMessage::PlanAction};
 };
 
@@ -46,10 +25,11 @@ struct CScenario {
 };
 
 // Parses a scenario text; on failure returns false with where (line and
-// column, or the JSON path) and what was expected in error.
+// column, or the JSON path) and what was wrong in error.
 bool ParseScenario(const std::string& text, CScenario& scenario, std::string& error);
 
-// Reads and parses the file at path; errors start with the path.
+// Reads and parses the file at path (a regular file of at most
+// kMaxScenarioBytes); errors start with the path.
 bool LoadScenario(const std::string& path, CScenario& scenario, std::string& error);
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_CSCENARIO_H

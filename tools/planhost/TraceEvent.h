@@ -19,12 +19,12 @@ std::string EventToJson(const CTraceEvent& event);
 // One readable line.
 std::string EventToText(const CTraceEvent& event);
 
+// Where the trace observer sends its events: a stream, a recording, the
+// comparison with an expected trace.
 class CTraceSink {
 public:
     virtual ~CTraceSink() = default;
     virtual void Emit(const CTraceEvent& event) = 0;
-    // False for a sink that drops every event, so that none need be built.
-    virtual bool IsRecording() const { return true; }
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_TRACEEVENT_H

@@ -1,72 +1,62 @@
 // planhost: a reference game host for skillplanner plug-ins.
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "CExpectSink.h"
-#include "CHost.h"
 #include "CPluginLibrary.h"
 #include "CScenario.h"
+#include "CScenarioAnswers.h"
+#include "CTraceObserver.h"
 #include "Options.h"
 #include "Platform.h"
+#include "PlayScenario.h"
+#include "TraceSinks.h"
 #include "Validate.h"
 
 namespace {
 
 constexpr int kExitOk = 0;
-constexpr int kExitMismatch = 1;
+constexpr int kExitBroken = 1;
 constexpr int kExitBadInput = 2;
-
-class CStreamSink : public CTraceSink {
-public:
-    CStreamSink(std::ostream& out, bool json) : m_out(out), m_json(json) {}
-    void Emit(const CTraceEvent& event) override {
-        m_out << (m_json ? EventToJson(event) : EventToText(event)) << '\n';
-    }
-
-private:
-    std::ostream& m_out;
-    bool m_json;
-};
-
-// --quiet: the routine events are not even built, but a plug-in's breach of
-// the protocol is still worth a line on stderr.
-class CProblemsOnlySink : public CTraceSink {
-public:
-    void Emit(const CTraceEvent& event) override {
-        if (event.value("event", "") == "problem") std::cerr << EventToText(event) << '\n';
-    }
-    bool IsRecording() const override { return false; }
-};
 
 int Fail(const std::string& message) {
     std::cerr << "planhost: " << message << '\n';
     return kExitBadInput;
 }
 
+// --quiet with nothing to compare or record: no event is built, but a
+// plug-in's breach of the protocol is still worth a line on stderr.
+class CBreachPrinter : public CScenarioObserver {
+public:
+    void OnBreach(const CBreach& breach) override { std::cerr << EventToText(BreachEvent(breach)) << '\n'; }
+};
+
 // A progress line on stderr, redrawn at most every 1% so that it costs
 // nothing next to the cycles themselves.
-CHost::ProgressFn MakeProgress(long long repeat) {
+ProgressFn MakeProgress(long long repeat) {
     if (repeat <= 1 || !IsTerminal(stderr)) return nullptr;
     return [last = -1LL](long long done, long long total) mutable {
         const long long percent = total == 0 ? 100 : done * 100 / total;
         if (percent == last && done != total) return;
         last = percent;
-        std::fprintf(stderr, "\rcycle %lld of %lld (%lld%%)%s", done, total, percent,
-                     done == total ? "\n" : "");
+        std::fprintf(stderr, "\rcycle %lld of %lld (%lld%%)%s", done, total, percent, done == total ? "\n" : "");
         std::fflush(stderr);
     };
 }
 
 std::string PluginPath(const COptions& options, const char* argv0) {
-    return options.m_plugin.empty() ? ExecutableDirectory(argv0) + DefaultPluginFileName() : options.m_plugin;
+    return options.m_plugin.empty() ? ExecutableDirectory(argv0) + DefaultPluginFileName()
+                                    : PluginFilePath(options.m_plugin);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    UseBinaryStdout();
     COptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) return Fail(error + " (try planhost --help)");
@@ -84,33 +74,58 @@ int main(int argc, char** argv) {
     CScenario scenario;
     if (!LoadScenario(options.m_scenario, scenario, error)) return Fail(error);
 
+    const bool expecting = !options.m_expectTrace.empty();
     CExpectSink expect;
-    if (options.m_output == EOutput::Expect && !expect.Load(options.m_expectTrace, error)) return Fail(error);
+    if (expecting && !expect.Load(options.m_expectTrace, error)) return Fail(error);
 
     const std::string pluginPath = PluginPath(options, argv[0]);
     const std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
     if (!library) return Fail(error);
 
-    CStreamSink text(std::cout, options.m_output == EOutput::Json);
-    CProblemsOnlySink quiet;
-    CTraceSink* sink = &text;
-    if (options.m_output == EOutput::Quiet) sink = &quiet;
-    if (options.m_output == EOutput::Expect) sink = &expect;
+    std::ofstream record;
+    if (!options.m_recordFile.empty()) {
+        record.open(options.m_recordFile, std::ios::binary | std::ios::trunc);
+        if (!record) return Fail(options.m_recordFile + ": cannot write the record file");
+    }
 
-    CHost host(library->Entry(), *sink);
-    host.Play(scenario, options.m_repeat, MakeProgress(options.m_repeat));
+    CTraceObserver trace;
+    CStreamSink printed(std::cout, options.m_output == EOutput::Json ? ETraceFormat::Json : ETraceFormat::Text);
+    CProblemSink problems(std::cerr);
+    CStreamSink recorded(record, ETraceFormat::Json);
+    if (options.m_output != EOutput::Quiet) trace.AddSink(printed);
+    if (record.is_open()) trace.AddSink(recorded);
+    if (expecting) trace.AddSink(expect);
+    const bool tracing = options.m_output != EOutput::Quiet || record.is_open() || expecting;
+    if (tracing && options.m_output == EOutput::Quiet) trace.AddSink(problems);
+    CBreachPrinter breaches;
+    CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
 
-    if (options.m_output == EOutput::Expect) {
+    CScenarioAnswers answers(scenario.m_plan);
+    EndRunAsBreachOnAbort();
+    const long long broken = PlayScenario(library->Entry(), scenario, options.m_repeat, answers, observer,
+                                          MakeProgress(options.m_repeat));
+
+    if (options.m_output == EOutput::Quiet) std::cout << answers.Plan().ToText() << '\n';
+    std::cout.flush();
+    if (!std::cout) return Fail("cannot write to the standard output");
+    if (record.is_open()) {
+        record.close();
+        if (!record) return Fail(options.m_recordFile + ": cannot write the record file");
+    }
+
+    int status = kExitOk;
+    if (broken != 0) {
+        std::cerr << "planhost: the plug-in broke the protocol " << broken << " time(s)\n";
+        status = kExitBroken;
+    }
+    if (expecting) {
         std::string report;
         const bool matches = expect.Matches(report);
-        (matches ? std::cout : std::cerr) << "planhost: " << options.m_scenario << ": " << report << '\n';
-        return matches ? kExitOk : kExitMismatch;
+        // Under --quiet only a difference is worth a line.
+        if (!matches || options.m_output != EOutput::Quiet) {
+            std::cerr << "planhost: " << options.m_scenario << ": " << report << '\n';
+        }
+        if (!matches) status = kExitBroken;
     }
-    if (options.m_output == EOutput::Quiet) std::cout << host.GetPlan().ToText() << '\n';
-    std::cout.flush();
-    if (host.GetProblemCount() != 0) {
-        std::cerr << "planhost: the plug-in broke the protocol " << host.GetProblemCount() << " time(s)\n";
-        return kExitMismatch;
-    }
-    return kExitOk;
+    return status;
 }

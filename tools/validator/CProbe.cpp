@@ -4,7 +4,9 @@
 
 CProbe::CProbe(const std::string& pluginPath) {
     m_library = CPluginLibrary::Open(pluginPath, m_loadError);
-    if (m_library) m_session = std::make_unique<CHostSession>(m_library->Entry(), m_answers, static_cast<CSessionObserver*>(this));
+    if (m_library)
+        m_session = std::make_unique<CHostSession>(m_library->Entry(), m_answers,
+                                                   static_cast<CSessionObserver*>(this));
 }
 
 // The session goes before the library that holds the plug-in's code.
@@ -26,8 +28,10 @@ void CProbe::OnBreach(const CBreach& breach) {
     std::string where = breach.m_request;
     const char* message = MessageName(breach.m_message);
     if (breach.m_code != breach.m_message) {
-        where += breach.m_message == 0 ? std::string(" outside any message")
-                                        : std::string(" in ") + (message != nullptr ? message : "message " + std::to_string(breach.m_message));
+        where += breach.m_message == 0
+                     ? std::string(" outside any message")
+                     : std::string(" in ") +
+                           (message != nullptr ? message : "message " + std::to_string(breach.m_message));
     }
     m_breaches.push_back((m_doing.empty() ? std::string() : m_doing + ": ") + where + ": " + breach.m_what);
 }

@@ -44,7 +44,7 @@ public:
     std::string Verdict() const;
 
 private:
-    void OnRequest(const CRequest& request) override { m_requests.push_back(request.m_code); }
+    void OnRequest(const CDecodedRequest& request) override { m_requests.push_back(request.m_code); }
     void OnBreach(const CBreach& breach) override;
 
     std::unique_ptr<CPluginLibrary> m_library;

@@ -22,7 +22,7 @@ std::string Excerpt(const std::string& text) {
 
 }  // namespace
 
-void CValidatorAnswers::Answer(const CRequest& request, std::vector<std::string>& defects) {
+void CValidatorAnswers::Answer(const CDecodedRequest& request, std::vector<std::string>& defects) {
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
             AnswerPlanText(request);
@@ -48,7 +48,7 @@ void CValidatorAnswers::Answer(const CRequest& request, std::vector<std::string>
     if (m_afterAnswer) m_afterAnswer(request);
 }
 
-void CValidatorAnswers::AnswerPlanText(const CRequest& request) {
+void CValidatorAnswers::AnswerPlanText(const CDecodedRequest& request) {
     const void* exchange = request.m_lparam;
     if (request.m_flag == 0) {
         m_handedOut.erase(exchange);
@@ -73,7 +73,7 @@ void CValidatorAnswers::AnswerPlanText(const CRequest& request) {
     *request.m_planText->ppText = text.get();
 }
 
-void CValidatorAnswers::AnswerPlayerIds(const CRequest& request) {
+void CValidatorAnswers::AnswerPlayerIds(const CDecodedRequest& request) {
     PlayerIdsArgs& args = *request.m_playerIds;
     std::int32_t* counts[2] = {args.pCount1, args.pCount2};
     std::int32_t* ids[2] = {args.pIds1, args.pIds2};
@@ -84,13 +84,14 @@ void CValidatorAnswers::AnswerPlayerIds(const CRequest& request) {
             continue;
         }
         // Never more ids than the first call announced.
-        const std::size_t given = std::min(players.size(), static_cast<std::size_t>(std::max(*counts[list], 0)));
+        const std::size_t given =
+            std::min(players.size(), static_cast<std::size_t>(std::max(*counts[list], 0)));
         for (std::size_t i = 0; i < given; ++i) ids[list][i] = players[i].m_id;
         if (m_countChange.m_active) *counts[list] = m_countChange.m_players[list];
     }
 }
 
-void CValidatorAnswers::AnswerPlayer(const CRequest& request) {
+void CValidatorAnswers::AnswerPlayer(const CDecodedRequest& request) {
     const int list = request.m_flag == 1 ? 0 : 1;
     const CPlayerData* player = m_world.FindPlayer(list, *request.m_playerKey->pId);
     const CPlayerData none;
@@ -101,7 +102,7 @@ void CValidatorAnswers::AnswerPlayer(const CRequest& request) {
     WriteVector(*data.pVec2, player->m_vec2);
 }
 
-void CValidatorAnswers::AnswerFlags(const CRequest& request) {
+void CValidatorAnswers::AnswerFlags(const CDecodedRequest& request) {
     FlagListArgs& args = *request.m_flagList;
     const std::vector<CFlagData>& flags = m_world.Flags();
     if (request.m_countsOnly) {
@@ -117,12 +118,13 @@ void CValidatorAnswers::AnswerFlags(const CRequest& request) {
     if (m_countChange.m_active) *args.pCount = m_countChange.m_flags;
 }
 
-void CValidatorAnswers::ReadSubmission(const CRequest& request, std::vector<std::string>& defects) {
+void CValidatorAnswers::ReadSubmission(const CDecodedRequest& request, std::vector<std::string>& defects) {
     const std::string text = request.m_submit->pszText;
     const CChangeParse parse = ParseChangeText(text);
     if (!parse.m_ok) {
         defects.push_back("the change text " + Excerpt(text) + " does not parse: at byte " +
-                          std::to_string(parse.m_error.m_position) + ", expected " + parse.m_error.m_expected);
+                          std::to_string(parse.m_error.m_position) + ", expected " +
+                          parse.m_error.m_expected);
         return;
     }
     // Held against the plan the plug-in was given; a fixed text is not the
@@ -130,6 +132,7 @@ void CValidatorAnswers::ReadSubmission(const CRequest& request, std::vector<std:
     if (m_planText != EPlanText::Plan) return;
     std::string error;
     if (!ApplyChanges(m_plan, parse.m_commands, error)) {
-        defects.push_back("the change text " + Excerpt(text) + " does not fit the plan it was given: " + error);
+        defects.push_back("the change text " + Excerpt(text) +
+                          " does not fit the plan it was given: " + error);
     }
 }

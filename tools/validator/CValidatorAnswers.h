@@ -34,7 +34,7 @@ struct CCountChange {
 
 class CValidatorAnswers : public CHostAnswers {
 public:
-    void Answer(const CRequest& request, std::vector<std::string>& defects) override;
+    void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
 
     EPlanText m_planText = EPlanText::Plan;
     std::string m_text;  // EPlanText::Given
@@ -43,14 +43,14 @@ public:
     CCountChange m_countChange;
     CHostPlan m_plan;
     // Called after each answer, while the plug-in waits in its request.
-    std::function<void(const CRequest&)> m_afterAnswer;
+    std::function<void(const CDecodedRequest&)> m_afterAnswer;
 
 private:
-    void AnswerPlanText(const CRequest& request);
-    void AnswerPlayerIds(const CRequest& request);
-    void AnswerPlayer(const CRequest& request);
-    void AnswerFlags(const CRequest& request);
-    void ReadSubmission(const CRequest& request, std::vector<std::string>& defects);
+    void AnswerPlanText(const CDecodedRequest& request);
+    void AnswerPlayerIds(const CDecodedRequest& request);
+    void AnswerPlayer(const CDecodedRequest& request);
+    void AnswerFlags(const CDecodedRequest& request);
+    void ReadSubmission(const CDecodedRequest& request, std::vector<std::string>& defects);
 
     // The texts handed out, each held on the heap until the plug-in gives it
     // back (so that a read after that trips a memory checker), found by the

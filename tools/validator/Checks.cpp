@@ -292,8 +292,8 @@ std::string PlanTextTenMegabytes(const std::string& path) {
 
 std::string PlanTextCut(const std::string& path) {
     return PlanTextSteps(path, EPlanText::Given,
-                         {"Kick(", "Kick(\"f", "Kick(\"f\"", "Kick(\"f\",", "Kick(\"f\"), GoToPoint(\"1.5\", \"-",
-                          "Kick(\"f\"), ", "GoToPo", "Kick(\"a\"\""},
+                         {"Kick(", "Kick(\"f", "Kick(\"f\"", "Kick(\"f\",",
+                          "Kick(\"f\"), GoToPoint(\"1.5\", \"-", "Kick(\"f\"), ", "GoToPo", "Kick(\"a\"\""},
                          "a plan text cut off mid-skill");
 }
 
@@ -338,7 +338,7 @@ std::string MessageInCallback(const std::string& path) {
         for (const CNested& n : nested) {
             probe.Doing(std::string(n.m_label) + " sent from inside each callback");
             bool inside = false;
-            probe.Answers().m_afterAnswer = [&probe, &inside, &n](const CRequest&) {
+            probe.Answers().m_afterAnswer = [&probe, &inside, &n](const CDecodedRequest&) {
                 if (inside) return;  // one level deep
                 inside = true;
                 if (n.m_msg == IPC_SET_CALLBACK) {

@@ -33,7 +33,8 @@ bool ReadReport(int fd, std::string& report) {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kCheckTimeoutSeconds);
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
         pollfd wait{fd, POLLIN, 0};
         const int ready = poll(&wait, 1, static_cast<int>(left));

@@ -23,7 +23,8 @@ FatalFn g_fatal = nullptr;
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
     char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode));
+    std::snprintf(code, sizeof code, "0x%08lX",
+                  static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode));
     EndRun(std::string("crashed with exception ") + code);
 }
 
@@ -45,7 +46,8 @@ public:
 private:
     void Watch() {
         std::unique_lock<std::mutex> hold(m_lock);
-        if (m_wake.wait_for(hold, std::chrono::seconds(kCheckTimeoutSeconds), [this] { return m_done; })) return;
+        if (m_wake.wait_for(hold, std::chrono::seconds(kCheckTimeoutSeconds), [this] { return m_done; }))
+            return;
         EndRun("did not finish within " + std::to_string(kCheckTimeoutSeconds) + " s");
     }
 

@@ -1,7 +1,7 @@
 // One request or notification of the plug-in's, decoded: its kind and its
 // records cast to their types, every record and member checked first.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CREQUEST_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CREQUEST_H
+#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CDECODEDREQUEST_H
+#define SKILLPLANNER_TOOLS_HOSTKIT_CDECODEDREQUEST_H
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ enum class ERequest { GetActionPlan, GetState, GetPlayerIds, GetPlayer, GetFlags
 
 // The records are the plug-in's and live for the one callback call only;
 // only those of m_kind are set, the others stay null.
-struct CRequest {
+struct CDecodedRequest {
     ERequest m_kind = ERequest::GetState;
     std::int32_t m_code = 0;
     void* m_wparam = nullptr;
@@ -45,9 +45,9 @@ struct CDecodeResult {
 };
 
 // The one switch from (code, wparam, lparam) to a typed request.
-CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CRequest& request);
+CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CDecodedRequest& request);
 
 // The longest log text the protocol allows, in characters.
 constexpr std::size_t kMaxLogText = 1023;
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CREQUEST_H
+#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CDECODEDREQUEST_H

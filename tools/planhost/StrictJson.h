@@ -1,0 +1,17 @@
+// A JSON reader that refuses what nlohmann's default parse lets through or
+// aborts on: a member given twice, a number beyond double, an integer beyond
+// 64 bits, a NUL character in the file or in a text (a C text cannot carry
+// it). Errors say where: line and column for what the lexer sees, the JSON
+// path for the rest.
+#ifndef SKILLPLANNER_TOOLS_PLANHOST_STRICTJSON_H
+#define SKILLPLANNER_TOOLS_PLANHOST_STRICTJSON_H
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+bool ParseStrictJson(const std::string& text, nlohmann::json& document, std::string& error);
+
+// "line L, column C" of a byte offset into text, both counted from 1.
+std::string LineAndColumn(const std::string& text, std::size_t offset);
+
+#endif  // SKILLPLANNER_TOOLS_PLANHOST_STRICTJSON_H
