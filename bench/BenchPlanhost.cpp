@@ -1,7 +1,8 @@
 // planhost's cycle through the host kit (answering, judging, and tracing as
 // text, as JSON or not at all) beside the plug-in's own cycle with the bare
-// in-process host; planhost's world refresh as the world grows tenfold; and
-// the host's change-text applier on many front inserts.
+// in-process host; planhost's world refresh as the world grows tenfold, with
+// the plug-in and with the refresh's floor in its place; and the host's
+// change-text applier on many front inserts.
 #include <benchmark/benchmark.h>
 
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "ChangeText.h"
 #include "PlayScenario.h"
 #include "TraceSinks.h"
+#include "WorldFloor.h"
 
 namespace {
 
@@ -126,6 +128,33 @@ void BM_PlanhostWorld(benchmark::State& state) {
     if (breaches != 0) state.SkipWithError("the plug-in broke the protocol");
 }
 BENCHMARK(BM_PlanhostWorld)->Apply([](benchmark::internal::Benchmark* bench) {
+    WithMinimum(bench)->ArgName("players")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+});
+
+// The world refresh's floor in place of the plug-in: what is left is
+// planhost's own side (decoding, rules, answers), which must be linear.
+CWorldFloor* g_pFloorPlugin = nullptr;
+
+void IPC_CDECL FloorPlugin(std::int32_t msg, void*, void* lparam) {
+    if (msg == IPC_CREATE) *static_cast<CreateArgs*>(lparam)->pReply = 3;
+    if (msg == IPC_UPDATE_WORLD) g_pFloorPlugin->Refresh(&CHostSession::Callback);
+}
+
+void BM_PlanhostWorldOnFloor(benchmark::State& state) {
+    const auto players = static_cast<std::int32_t>(state.range(0));
+    const CScenario scenario = MatchScenario(players, 0, {EHostMessage::UpdateWorld});
+    CWorldFloor floor;
+    g_pFloorPlugin = &floor;
+    long long breaches = 0;
+    const CAllocationWindow allocations;
+    for (auto _ : state) {
+        CScenarioAnswers answers(scenario.m_plan);
+        breaches += PlayScenario(&FloorPlugin, scenario, 1, answers, nullptr, nullptr);
+    }
+    allocations.Report(state, "player", players);
+    if (breaches != 0) state.SkipWithError("the floor broke the protocol");
+}
+BENCHMARK(BM_PlanhostWorldOnFloor)->Apply([](benchmark::internal::Benchmark* bench) {
     WithMinimum(bench)->ArgName("players")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 });
 

@@ -13,6 +13,16 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
     return i;
 }
 
+// The lines of one difference, a marker under its first differing column.
+std::string DifferenceReport(std::size_t number, long long cycle, const std::string& expected,
+                             const std::string& actual) {
+    const bool ended = expected == kEndOfTrace || actual == kEndOfRun;
+    const std::size_t column = ended ? 0 : FirstDifference(expected, actual);
+    return "event " + std::to_string(number) + " (cycle " + std::to_string(cycle) + ") differs\n" +
+           "  expected: " + expected + "\n" + "  actual:   " + actual + "\n" + std::string(12 + column, ' ') +
+           "^ column " + std::to_string(column + 1);
+}
+
 }  // namespace
 
 bool CExpectSink::Load(const std::string& path, std::string& error) {
@@ -42,25 +52,16 @@ void CExpectSink::Emit(const CTraceEvent& event) {
 }
 
 void CExpectSink::Differs(const std::string& expected, const std::string& actual) {
-    if (m_differing++ != 0) return;
-    const bool ended = expected == kEndOfTrace || actual == kEndOfRun;
-    const std::size_t column = ended ? 0 : FirstDifference(expected, actual);
-    m_first = "event " + std::to_string(m_count) + " (cycle " + std::to_string(m_cycle) + ") differs\n" +
-              "  expected: " + expected + "\n" + "  actual:   " + actual + "\n" + std::string(12 + column, ' ') +
-              "^ column " + std::to_string(column + 1);
+    if (m_differing++ == 0) m_first = DifferenceReport(m_count, m_cycle, expected, actual);
 }
 
 bool CExpectSink::Matches(std::string& report) const {
     std::size_t differing = m_differing;
     std::string first = m_first;
+    // Lines the run never reached differ too; the first of them may be the
+    // first difference.
     if (m_count < m_expected.size()) {
-        if (differing == 0) {
-            CExpectSink copy;
-            copy.m_count = m_count + 1;
-            copy.m_cycle = m_cycle;
-            copy.Differs(m_expected[m_count], kEndOfRun);
-            first = copy.m_first;
-        }
+        if (differing == 0) first = DifferenceReport(m_count + 1, m_cycle, m_expected[m_count], kEndOfRun);
         differing += m_expected.size() - m_count;
     }
     if (differing == 0) {
