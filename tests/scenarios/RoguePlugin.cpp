@@ -4,6 +4,15 @@
 // breaks it in many ways at once: a request code outside the table, null
 // records, change texts that do not parse or do not apply, a plan text never
 // given back, a player it was not offered.
+//
+// The modes named quiet_* (read at every message) keep the protocol by doing
+// nothing at all, null records included, with one fault on top; "quiet" alone
+// has none:
+//   quiet_crash   reads the plan text without looking for a null address
+//   quiet_leak    keeps a kilobyte of every work message
+//   quiet_hang    never returns from a message code outside the table
+//   quiet_throw   lets an exception out of IPC_PLAN_ACTION
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +32,10 @@ namespace {
 
 IPCCallback g_callback = nullptr;
 std::string g_mode;
+// Where quiet_leak's blocks and quiet_crash's reading go, so that no
+// compiler drops them.
+char* volatile g_kept = nullptr;
+volatile std::size_t g_planLength = 0;
 
 bool Mode(const char* name) { return g_mode == name; }
 
@@ -189,9 +202,44 @@ void Refresh() {
     g_callback(IPC_GET_FLAGS, nullptr, &full);
 }
 
+void ReadPlanTextCarelessly() {
+    std::uint8_t acquire = 1;
+    const char* text = nullptr;
+    PlanTextFlagArgs flag{&acquire};
+    PlanTextArgs plan{&text};
+    g_callback(IPC_GET_ACTION_PLAN, &flag, &plan);
+    g_planLength = std::strlen(text);
+    acquire = 0;
+    g_callback(IPC_GET_ACTION_PLAN, &flag, &plan);
+}
+
+void Quietly(const std::string& mode, std::int32_t msg, void* wparam, void* lparam) {
+    const bool work = msg == IPC_PLAN_ACTION || msg == IPC_UPDATE_WORLD;
+    if (msg == IPC_CREATE) {
+        const auto* args = static_cast<const CreateArgs*>(lparam);
+        if (args != nullptr && args->pReply != nullptr) *args->pReply = 3;
+    } else if (msg == IPC_SET_CALLBACK) {
+        const auto* args = static_cast<const SetCallbackArgs*>(wparam);
+        g_callback = args != nullptr ? args->pfnCallback : nullptr;
+    } else if (msg == IPC_DESTROY) {
+        g_callback = nullptr;
+    } else if (msg == IPC_PLAN_ACTION && mode == "quiet_crash" && g_callback != nullptr) {
+        ReadPlanTextCarelessly();
+    } else if (work && mode == "quiet_leak") {
+        g_kept = new char[1024];
+        std::memset(g_kept, 1, 1024);
+    } else if (msg == IPC_PLAN_ACTION && mode == "quiet_throw") {
+        throw std::runtime_error("thrown by the rogue plug-in");
+    } else if (!work && mode == "quiet_hang") {
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
 }  // namespace
 
 extern "C" ROGUE_EXPORT void IPC_CDECL IPCProcessMsg(std::int32_t msg, void* wparam, void* lparam) {
+    const char* quiet = std::getenv("ROGUE_MODE");
+    if (quiet != nullptr && std::strncmp(quiet, "quiet", 5) == 0) return Quietly(quiet, msg, wparam, lparam);
     if (msg == IPC_CREATE) {
         const char* mode = std::getenv("ROGUE_MODE");
         g_mode = mode != nullptr ? mode : "";

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <utility>
 
 #include "ProtocolNames.h"
 
@@ -32,7 +33,7 @@ CHostSession::~CHostSession() {
     CHostSession* self = this;
     g_pSession.compare_exchange_strong(self, nullptr);
     // A plug-in thread still in the callback finishes before we go.
-    const std::lock_guard<std::mutex> wait(m_lock);
+    const std::lock_guard<std::recursive_mutex> wait(m_lock);
 }
 
 void CHostSession::Create() {
@@ -40,7 +41,7 @@ void CHostSession::Create() {
     CreateArgs args{&reply};
     Dispatch(IPC_CREATE, nullptr, &args, &reply);
     if (reply == 3) return;
-    const std::lock_guard<std::mutex> hold(m_lock);
+    const std::lock_guard<std::recursive_mutex> hold(m_lock);
     Report(IPC_CREATE, "IPC_CREATE", IPC_CREATE, {"the reply is " + std::to_string(reply) + ", not 3"});
 }
 
@@ -52,9 +53,14 @@ void CHostSession::SetCallback() {
 void CHostSession::Send(std::int32_t msg, void* wparam, void* lparam) { Dispatch(msg, wparam, lparam, nullptr); }
 
 void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::int32_t* reply) {
+    // Sent from inside an answer: the interrupted conversation waits aside.
+    CConversation interrupted;
+    bool nested = false;
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
+        const std::lock_guard<std::recursive_mutex> hold(m_lock);
         if (m_observer != nullptr) m_observer->OnMessage(msg);
+        nested = m_rules.InMessage();
+        if (nested) interrupted = std::exchange(m_rules, CConversation());
         m_rules.BeginMessage(msg);
     }
     std::vector<std::string> defects;
@@ -63,12 +69,13 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     } catch (...) {
         defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
     }
-    const std::lock_guard<std::mutex> hold(m_lock);
+    const std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_rules.EndMessage(defects);
     m_answers.MessageEnded();
     if (m_observer != nullptr) m_observer->OnMessageReturned(msg, reply != nullptr ? *reply : 0);
     const char* name = MessageName(msg);
     Report(msg, name != nullptr ? name : "message", msg, defects);
+    if (nested) m_rules = std::move(interrupted);
 }
 
 void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lparam) {
@@ -76,7 +83,7 @@ void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lpa
     if (session == nullptr) return;
     // Nothing may unwind through the plug-in's frames.
     try {
-        const std::lock_guard<std::mutex> hold(session->m_lock);
+        const std::lock_guard<std::recursive_mutex> hold(session->m_lock);
         session->OnRequest(code, wparam, lparam);
     } catch (...) {
     }

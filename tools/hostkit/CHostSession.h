@@ -5,7 +5,9 @@
 //
 // One session at a time: the callback carries no context, so the session
 // that receives requests is found through a process-wide pointer. Requests
-// are served one at a time, whichever thread makes them.
+// are served one at a time, whichever thread makes them. The host may send a
+// message from inside its answer: that message's requests are judged as a
+// conversation of their own, and the interrupted one goes on after it.
 #ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 #define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 
@@ -76,7 +78,9 @@ private:
     CHostAnswers& m_answers;
     CSessionObserver* m_observer;
     CConversation m_rules;
-    std::mutex m_lock;
+    // Recursive: a message sent from inside an answer comes back through the
+    // callback on the same thread.
+    std::recursive_mutex m_lock;
     long long m_breaches = 0;
 };
 

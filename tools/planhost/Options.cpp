@@ -8,6 +8,7 @@
 
 const char* const kUsage =
     "Usage: planhost [options] SCENARIO\n"
+    "       planhost --validate [--plugin PATH] [--json]\n"
     "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
     "the game host would, and prints every message, request and notification.\n"
     "\n"
@@ -23,12 +24,14 @@ const char* const kUsage =
     "  --record FILE        write the --json trace to FILE, whatever is printed\n"
     "  --repeat N           play the scenario's cycles N times (1 to 1000000000,\n"
     "                       default 1)\n"
+    "  --validate           check that the plug-in keeps the protocol: a line per\n"
+    "                       check, PASS or FAIL, and the counts; no scenario\n"
     "  --help               print this help\n"
     "  --version            print planhost's version\n"
     "\n"
-    "Exit status: 0 success; 1 the plug-in broke the protocol, or the trace\n"
-    "differs from the expected one; 2 bad command line, scenario, trace or\n"
-    "library.\n";
+    "Exit status: 0 success; 1 the plug-in broke the protocol, failed a check,\n"
+    "or the trace differs from the expected one; 2 bad command line, scenario,\n"
+    "trace or library.\n";
 
 namespace {
 
@@ -60,6 +63,17 @@ bool TakePath(const std::string& option, const char* value, std::string& target,
     return true;
 }
 
+// --validate plays no scenario and prints its own results.
+bool ValidateOptions(const COptions& options, std::string& error) {
+    if (!options.m_scenario.empty()) {
+        error = "--validate takes no scenario, got " + options.m_scenario;
+    } else if (options.m_output == EOutput::Quiet || !options.m_expectTrace.empty() ||
+               !options.m_recordFile.empty() || options.m_repeat != 1) {
+        error = "--validate goes with --plugin and --json only";
+    }
+    return error.empty();
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) {
@@ -74,6 +88,8 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_help = true;
         } else if (arg == "--version") {
             options.m_version = true;
+        } else if (arg == "--validate") {
+            options.m_validate = true;
         } else if (arg == "--json" || arg == "--quiet") {
             if (outputOption != nullptr && arg != outputOption) {
                 error = std::string(outputOption) + " and " + arg + " cannot be combined";
@@ -98,8 +114,9 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            const std::string closest = ClosestName(
-                arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--repeat", "--help", "--version"});
+            const std::string closest =
+                ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--repeat",
+                                  "--validate", "--help", "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;
         } else if (!options.m_scenario.empty()) {
@@ -109,6 +126,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_scenario = arg;
         }
     }
+    if (options.m_validate) return ValidateOptions(options, error);
     if (options.m_scenario.empty() && !options.m_help && !options.m_version) {
         error = "no scenario given";
         return false;

@@ -16,6 +16,7 @@ struct COptions {
     long long m_repeat = 1;
     bool m_help = false;
     bool m_version = false;
+    bool m_validate = false;  // --validate: no scenario, the plug-in's checks
 };
 
 // Returns false with the reason in error for a command line it cannot use.

@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "PlayScenario.h"
 #include "TraceSinks.h"
+#include "Validate.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ ProgressFn MakeProgress(long long repeat) {
     };
 }
 
+std::string PluginPath(const COptions& options, const char* argv0) {
+    return options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv0)) : PluginFilePath(options.m_plugin);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
+    if (options.m_validate) return Validate(PluginPath(options, argv[0]), options.m_output == EOutput::Json);
+
     CScenario scenario;
     if (!LoadScenario(options.m_scenario, scenario, error)) return Fail(error);
 
@@ -70,8 +77,7 @@ int main(int argc, char** argv) {
     CExpectSink expect;
     if (expecting && !expect.Load(options.m_expectTrace, error)) return Fail(error);
 
-    const std::string pluginPath = options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv[0]))
-                                                            : PluginFilePath(options.m_plugin);
+    const std::string pluginPath = PluginPath(options, argv[0]);
     const std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
     if (!library) return Fail(error);
 

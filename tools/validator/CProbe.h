@@ -1,0 +1,59 @@
+// CProbe: one check's plug-in, loaded afresh, driven through a host session
+// with the validator's answers; it keeps every breach the session reports,
+// labelled with what the check was doing at the time.
+#ifndef SKILLPLANNER_TOOLS_VALIDATOR_CPROBE_H
+#define SKILLPLANNER_TOOLS_VALIDATOR_CPROBE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CHostSession.h"
+#include "CPluginLibrary.h"
+#include "CValidatorAnswers.h"
+
+class CProbe : private CSessionObserver {
+public:
+    // Loads the library; Loaded() tells whether that worked, LoadError() why not.
+    explicit CProbe(const std::string& pluginPath);
+    CProbe(const CProbe&) = delete;
+    CProbe& operator=(const CProbe&) = delete;
+    ~CProbe() override;
+
+    bool Loaded() const { return m_session != nullptr; }
+    const std::string& LoadError() const { return m_loadError; }
+
+    CValidatorAnswers& Answers() { return m_answers; }
+    CHostSession& Session() { return *m_session; }
+
+    // What the check is doing now; breaches found from here on carry it.
+    void Doing(const std::string& label) { m_doing = label; }
+
+    // IPC_CREATE and IPC_SET_CALLBACK.
+    void Start();
+    void Plan() { m_session->Send(IPC_PLAN_ACTION); }
+    void World() { m_session->Send(IPC_UPDATE_WORLD); }
+    void Destroy() { m_session->Send(IPC_DESTROY); }
+
+    // The codes of the requests served since the last call.
+    std::vector<std::int32_t> TakeRequests() { return std::exchange(m_requests, {}); }
+
+    // "" when no breach was seen; otherwise the first, and how many more.
+    std::string Verdict() const;
+
+private:
+    void OnRequest(const CDecodedRequest& request) override { m_requests.push_back(request.m_code); }
+    void OnBreach(const CBreach& breach) override;
+
+    std::unique_ptr<CPluginLibrary> m_library;
+    std::string m_loadError;
+    CValidatorAnswers m_answers;
+    std::unique_ptr<CHostSession> m_session;
+    std::string m_doing;
+    std::vector<std::string> m_breaches;
+    std::vector<std::int32_t> m_requests;
+};
+
+#endif  // SKILLPLANNER_TOOLS_VALIDATOR_CPROBE_H

@@ -1,0 +1,61 @@
+// The validator's host: answers every request a plug-in of the interface may
+// make, from a plan text, a state code and a world that each check sets, and
+// finds fault with what the plug-in hands back (change texts that do not
+// parse or do not fit the plan it was given).
+#ifndef SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
+#define SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CHostPlan.h"
+#include "CHostSession.h"
+#include "CHostWorld.h"
+
+// How the host answers the first IPC_GET_ACTION_PLAN call.
+enum class EPlanText {
+    Plan,       // its own plan's text (changed by what the plug-in submits)
+    Given,      // a fixed text (m_text), the plan left alone
+    Null,       // a null address in the slot
+    Unwritten,  // the slot left as the plug-in set it
+};
+
+// Counts the host writes over its first answer in the second call of a list
+// exchange, as a careless host might.
+struct CCountChange {
+    bool m_active = false;
+    std::int32_t m_players[2] = {0, 0};
+    std::int32_t m_flags = 0;
+};
+
+class CValidatorAnswers : public CHostAnswers {
+public:
+    void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
+
+    EPlanText m_planText = EPlanText::Plan;
+    std::string m_text;  // EPlanText::Given
+    std::int32_t m_state = 0;
+    CHostWorld m_world;
+    CCountChange m_countChange;
+    CHostPlan m_plan;
+    // Called after each answer, while the plug-in waits in its request.
+    std::function<void(const CDecodedRequest&)> m_afterAnswer;
+
+private:
+    void AnswerPlanText(const CDecodedRequest& request);
+    void AnswerPlayerIds(const CDecodedRequest& request);
+    void AnswerPlayer(const CDecodedRequest& request);
+    void AnswerFlags(const CDecodedRequest& request);
+    void ReadSubmission(const CDecodedRequest& request, std::vector<std::string>& defects);
+
+    // The texts handed out, each held on the heap until the plug-in gives it
+    // back (so that a read after that trips a memory checker), found by the
+    // exchange's slot record: a step sent from inside an answer has its own.
+    std::map<const void*, std::unique_ptr<char[]>> m_handedOut;
+};
+
+#endif  // SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
