@@ -324,9 +324,8 @@ std::string MessageInCallback(const std::string& path) {
         probe.Doing("a cycle");
         const std::vector<std::int32_t> before = Cycle(probe);
 
-        // The lifetime messages stay out: an instance destroyed or replaced
-        // under its running message is more than any plug-in can be asked
-        // to survive.
+        // The lifetime messages have a check of their own: they leave the
+        // plug-in in another state.
         struct CNested {
             const char* m_label;
             std::int32_t m_msg;
@@ -353,6 +352,55 @@ std::string MessageInCallback(const std::string& path) {
             probe.Answers().m_afterAnswer = nullptr;
         }
         return SameAsBefore(probe, "messages sent from inside callbacks", before);
+    });
+}
+
+// IPC_DESTROY, IPC_CREATE and IPC_SET_CALLBACK with no callback, sent from
+// inside every answer of a refresh and of a step: the running message keeps
+// the rules to its end, and once the host starts anew (create and callback)
+// the plug-in works as before.
+std::string LifecycleInCallback(const std::string& path) {
+    return WithProbe(path, [](CProbe& probe) {
+        UseFixedAnswers(probe);
+        probe.Start();
+        probe.Doing("a cycle");
+        const std::vector<std::int32_t> before = Cycle(probe);
+
+        struct CNested {
+            const char* m_label;
+            std::function<void(CHostSession&)> m_send;
+        };
+        const CNested nested[] = {
+            {"IPC_DESTROY", [](CHostSession& session) { session.Send(IPC_DESTROY); }},
+            {"IPC_CREATE", [](CHostSession& session) { session.Create(); }},
+            {"IPC_SET_CALLBACK with no callback",
+             [](CHostSession& session) {
+                 SetCallbackArgs args = {nullptr};
+                 session.Send(IPC_SET_CALLBACK, &args);
+             }},
+        };
+        for (const CNested& n : nested) {
+            for (const bool step : {false, true}) {
+                probe.Doing(std::string(n.m_label) + " sent from inside each callback of " +
+                            (step ? "a planning step" : "a world refresh"));
+                bool inside = false;
+                probe.Answers().m_afterAnswer = [&probe, &inside, &n](const CDecodedRequest&) {
+                    if (inside) return;  // one level deep
+                    inside = true;
+                    n.m_send(probe.Session());
+                    inside = false;
+                };
+                if (step) {
+                    probe.Plan();
+                } else {
+                    probe.World();
+                }
+                probe.Answers().m_afterAnswer = nullptr;
+                probe.Doing(std::string("starting anew after ") + n.m_label + " from inside a callback");
+                probe.Start();
+            }
+        }
+        return SameAsBefore(probe, "lifetime messages sent from inside callbacks", before);
     });
 }
 
@@ -429,6 +477,7 @@ const std::vector<CCheck>& ValidatorChecks() {
         {"plan-text-every-byte", PlanTextEveryByte},
         {"plan-text-rejected", PlanTextRejected},
         {"message-in-callback", MessageInCallback},
+        {"lifecycle-in-callback", LifecycleInCallback},
         {"change-texts", ChangeTexts},
         {"memory-growth", MemoryGrowth},
     };
