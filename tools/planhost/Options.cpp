@@ -15,12 +15,14 @@ const char* const kUsage =
     "  --quiet              print only the host's final plan\n"
     "  --expect TRACE       compare the events with a recorded --json trace; print\n"
     "                       the first difference and exit 1 if they differ\n"
+    "  --report FILE        also write an HTML page of the run to FILE\n"
     "  --repeat N           play the scenario's cycles N times (default 1)\n"
     "  --help               print this help\n"
     "  --version            print planhost's version\n"
     "\n"
     "Exit status: 0 success; 1 the plug-in broke the protocol, or the trace\n"
-    "differs from the expected one; 2 bad command line, scenario or library.\n";
+    "differs from the expected one; 2 bad command line, scenario or library,\n"
+    "or a report that cannot be written.\n";
 
 namespace {
 
@@ -46,7 +48,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_output = EOutput::Json;
         } else if (arg == "--quiet") {
             options.m_output = EOutput::Quiet;
-        } else if ((arg == "--plugin" || arg == "--expect" || arg == "--repeat") && !hasValue) {
+        } else if ((arg == "--plugin" || arg == "--expect" || arg == "--report" || arg == "--repeat") && !hasValue) {
             error = arg + " needs a value";
             return false;
         } else if (arg == "--plugin") {
@@ -54,6 +56,8 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         } else if (arg == "--expect") {
             options.m_output = EOutput::Expect;
             options.m_expectTrace = argv[++i];
+        } else if (arg == "--report") {
+            options.m_report = argv[++i];
         } else if (arg == "--repeat") {
             if (!ParseRepeat(argv[++i], options.m_repeat)) {
                 error = std::string("--repeat needs a whole number of at least 1, got \"") + argv[i] + "\"";

@@ -10,6 +10,7 @@ struct COptions {
     std::string m_scenario;
     std::string m_plugin;  // empty: the library beside the executable
     std::string m_expectTrace;
+    std::string m_report;  // empty: no report page
     EOutput m_output = EOutput::Text;
     long long m_repeat = 1;
     bool m_help = false;

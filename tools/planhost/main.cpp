@@ -7,6 +7,7 @@
 #include "CExpectSink.h"
 #include "CHost.h"
 #include "CPluginLibrary.h"
+#include "CReportSink.h"
 #include "CScenario.h"
 #include "Options.h"
 #include "Platform.h"
@@ -91,8 +92,15 @@ int main(int argc, char** argv) {
     if (options.m_output == EOutput::Quiet) sink = &quiet;
     if (options.m_output == EOutput::Expect) sink = &expect;
 
+    CReportSink report(options.m_scenario, *sink);
+    if (!options.m_report.empty()) {
+        if (!report.Open(options.m_report, error)) return Fail(error);
+        sink = &report;
+    }
+
     CHost host(library->Entry(), *sink);
     host.Play(scenario, options.m_repeat, MakeProgress(options.m_repeat));
+    if (!options.m_report.empty() && !report.Finish(error)) return Fail(error);
 
     if (options.m_output == EOutput::Expect) {
         std::string report;
