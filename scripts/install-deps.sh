@@ -13,6 +13,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(cmake ninja-build g++ clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev python3 binutils)
+packages+=(chromium)  # renders planhost --report pages in the tests
 if [ "$cross" -eq 1 ]; then
   $sudo dpkg --add-architecture i386
   # googletest: its sources, built by the 32-bit legs (the packaged library is x86_64).
