@@ -7,8 +7,9 @@
       checks the page with html.parser: well-formed, nothing fetched from
       elsewhere, a labelled mark per drawable player and flag of the
       scenario, and what CASE adds (plan marks, escaping, problems).
-  check_report.py png PAGE PNG
-      renders PAGE with headless Chromium into PNG and checks the picture.
+  check_report.py png PAGE PNG [--field]
+      renders PAGE with headless Chromium into PNG and checks the picture
+      (with --field, that it shows a field).
       Without chromium on PATH: exit 77 (skipped, with the reason), or a
       failure under CI=true.
 """
@@ -160,7 +161,8 @@ def check_field_marks(parser, scenario):
                     check(math.isfinite(value) and abs(value) < 1e4, f"cycle {number}: {name}={value} in the SVG")
         rows = section.find_all("tr", "undrawn")
         check(len(rows) >= len(undrawn), f"cycle {number}: {len(rows)} rows say not drawn, expected {len(undrawn)}")
-    check(parser.root.find_all(None, "legend"), "no legend for the field")
+    drawn = any(n.find_all("svg", "field-view") for n in sections.values())
+    check(bool(parser.root.find_all(None, "legend")) == drawn, "a field without its legend, or a legend without a field")
 
 
 def plan_items(section, which):
@@ -294,7 +296,7 @@ def read_png(path):
 
 
 def run_png(args):
-    page, png = os.path.abspath(args[0]), os.path.abspath(args[1])
+    page, png, field = os.path.abspath(args[0]), os.path.abspath(args[1]), "--field" in args[2:]
     width, height = 1400, 1800
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if chromium is None:
@@ -324,7 +326,8 @@ def run_png(args):
     # The pitch's green, as the style sheet paints it, shows that the SVG rendered.
     pitch = sum(1 for p in pixels if abs(p[0] - 0x3f) + abs(p[1] - 0x8f) + abs(p[2] - 0x4a) < 12) / len(pixels)
     check(inked > 0.2 and colours >= 16, f"the picture is nearly blank: {inked:.0%} inked, {colours} colours")
-    check(pitch > 0.02, f"no field drawn: {pitch:.1%} of the picture is pitch green")
+    if field:
+        check(pitch > 0.02, f"no field drawn: {pitch:.1%} of the picture is pitch green")
     print(f"{png}: {width}x{height}, {inked:.0%} inked, {colours} colours, {pitch:.0%} pitch")
     return 0
 

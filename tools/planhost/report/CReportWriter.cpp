@@ -1,5 +1,6 @@
 #include "CReportWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ChangeText.h"
@@ -314,7 +315,10 @@ void CReportWriter::WriteHeader(std::ostream& out) const {
         }
         out << "</nav>";
     }
-    WriteFieldLegend(out);
+    const auto& cycles = m_model.GetCycles();
+    if (std::any_of(cycles.begin(), cycles.end(), [](const CCycleRecord& c) { return c.m_world.m_refreshed; })) {
+        WriteFieldLegend(out);
+    }
     out << "</header>";
 }
 
