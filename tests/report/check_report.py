@@ -297,7 +297,7 @@ def read_png(path):
 
 def run_png(args):
     page, png, field = os.path.abspath(args[0]), os.path.abspath(args[1]), "--field" in args[2:]
-    width, height = 1400, 1800
+    width, height = 1400, 2300
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if chromium is None:
         reason = "chromium is not on PATH (scripts/install-deps.sh installs it); the page was not rendered"

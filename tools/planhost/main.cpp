@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CExpectSink.h"
@@ -92,15 +93,16 @@ int main(int argc, char** argv) {
     if (options.m_output == EOutput::Quiet) sink = &quiet;
     if (options.m_output == EOutput::Expect) sink = &expect;
 
-    CReportSink report(options.m_scenario, *sink);
+    std::optional<CReportSink> reportSink;
     if (!options.m_report.empty()) {
-        if (!report.Open(options.m_report, error)) return Fail(error);
-        sink = &report;
+        reportSink.emplace(options.m_scenario, *sink);
+        if (!reportSink->Open(options.m_report, error)) return Fail(error);
+        sink = &*reportSink;
     }
 
     CHost host(library->Entry(), *sink);
     host.Play(scenario, options.m_repeat, MakeProgress(options.m_repeat));
-    if (!options.m_report.empty() && !report.Finish(error)) return Fail(error);
+    if (reportSink && !reportSink->Finish(error)) return Fail(error);
 
     if (options.m_output == EOutput::Expect) {
         std::string report;
