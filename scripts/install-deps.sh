@@ -22,6 +22,7 @@ packages=(cmake ninja-build g++ nlohmann-json3-dev)
 if [ "$tier" != run ]; then
   packages+=(clang-14 libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3 binutils
              make pkg-config dpkg-dev file)
+  packages+=(chromium)  # renders planhost --report pages in the tests
 fi
 if [ "$tier" = cross ]; then
   # googletest: its sources, built by the 32-bit legs (the packaged library is x86_64).

@@ -22,6 +22,7 @@ const char* const kUsage =
     "                       for byte, whatever is printed; report the first\n"
     "                       difference and exit 1 if they differ\n"
     "  --record FILE        write the --json trace to FILE, whatever is printed\n"
+    "  --report FILE        also write an HTML page of the run to FILE\n"
     "  --repeat N           play the scenario's cycles N times (1 to 1000000000,\n"
     "                       default 1)\n"
     "  --validate           check that the plug-in keeps the protocol: a line per\n"
@@ -31,7 +32,7 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 success; 1 the plug-in broke the protocol, failed a check,\n"
     "or the trace differs from the expected one; 2 bad command line, scenario,\n"
-    "trace or library.\n";
+    "trace or library, or a record or report file that cannot be written.\n";
 
 namespace {
 
@@ -68,7 +69,7 @@ bool ValidateOptions(const COptions& options, std::string& error) {
     if (!options.m_scenario.empty()) {
         error = "--validate takes no scenario, got " + options.m_scenario;
     } else if (options.m_output == EOutput::Quiet || !options.m_expectTrace.empty() ||
-               !options.m_recordFile.empty() || options.m_repeat != 1) {
+               !options.m_recordFile.empty() || !options.m_report.empty() || options.m_repeat != 1) {
         error = "--validate goes with --plugin and --json only";
     }
     return error.empty();
@@ -80,6 +81,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
     bool pluginGiven = false;
     bool expectGiven = false;
     bool recordGiven = false;
+    bool reportGiven = false;
     const char* outputOption = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -97,7 +99,8 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             }
             outputOption = argv[i];
             options.m_output = arg == "--json" ? EOutput::Json : EOutput::Quiet;
-        } else if ((arg == "--plugin" || arg == "--expect" || arg == "--record" || arg == "--repeat") &&
+        } else if ((arg == "--plugin" || arg == "--expect" || arg == "--record" || arg == "--report" ||
+                    arg == "--repeat") &&
                    !hasValue) {
             error = arg + " needs a value";
             return false;
@@ -107,6 +110,8 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             if (!TakePath(arg, argv[++i], options.m_expectTrace, expectGiven, error)) return false;
         } else if (arg == "--record") {
             if (!TakePath(arg, argv[++i], options.m_recordFile, recordGiven, error)) return false;
+        } else if (arg == "--report") {
+            if (!TakePath(arg, argv[++i], options.m_report, reportGiven, error)) return false;
         } else if (arg == "--repeat") {
             if (!ParseRepeat(argv[++i], options.m_repeat)) {
                 error = std::string("--repeat needs a whole number from 1 to ") + std::to_string(kMaxRepeat) +
@@ -115,7 +120,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             const std::string closest =
-                ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--repeat",
+                ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
                                   "--validate", "--help", "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;

@@ -12,6 +12,7 @@ struct COptions {
     std::string m_plugin;       // empty: the library beside the executable
     std::string m_expectTrace;  // empty: no comparison
     std::string m_recordFile;   // empty: no recording
+    std::string m_report;       // empty: no report page
     EOutput m_output = EOutput::Text;
     long long m_repeat = 1;
     bool m_help = false;

@@ -3,10 +3,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CExpectSink.h"
 #include "CPluginLibrary.h"
+#include "CReportSink.h"
 #include "CScenario.h"
 #include "CScenarioAnswers.h"
 #include "CTraceObserver.h"
@@ -94,7 +96,14 @@ int main(int argc, char** argv) {
     if (options.m_output != EOutput::Quiet) trace.AddSink(printed);
     if (record.is_open()) trace.AddSink(recorded);
     if (expecting) trace.AddSink(expect);
-    const bool tracing = options.m_output != EOutput::Quiet || record.is_open() || expecting;
+    std::optional<CReportSink> report;
+    if (!options.m_report.empty()) {
+        report.emplace(options.m_scenario);
+        if (!report->Open(options.m_report, error)) return Fail(error);
+        trace.AddSink(*report);
+    }
+    const bool tracing =
+        options.m_output != EOutput::Quiet || record.is_open() || expecting || report.has_value();
     if (tracing && options.m_output == EOutput::Quiet) trace.AddSink(problems);
     CBreachPrinter breaches;
     CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
         record.close();
         if (!record) return Fail(options.m_recordFile + ": cannot write the record file");
     }
+    if (report && !report->Finish(error)) return Fail(error);
 
     int status = kExitOk;
     if (broken != 0) {
@@ -118,11 +128,11 @@ int main(int argc, char** argv) {
         status = kExitBroken;
     }
     if (expecting) {
-        std::string report;
-        const bool matches = expect.Matches(report);
+        std::string difference;
+        const bool matches = expect.Matches(difference);
         // Under --quiet only a difference is worth a line.
         if (!matches || options.m_output != EOutput::Quiet) {
-            std::cerr << "planhost: " << options.m_scenario << ": " << report << '\n';
+            std::cerr << "planhost: " << options.m_scenario << ": " << difference << '\n';
         }
         if (!matches) status = kExitBroken;
     }

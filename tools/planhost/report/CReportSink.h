@@ -1,0 +1,32 @@
+// planhost's --report: collects the run's events and writes the HTML page
+// when the run is over.
+#ifndef SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H
+#define SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H
+
+#include <fstream>
+#include <string>
+
+#include "CReportWriter.h"
+#include "TraceEvent.h"
+
+class CReportSink : public CTraceSink {
+public:
+    // The page is titled with the scenario's file name and shows its
+    // description.
+    explicit CReportSink(const std::string& scenarioPath);
+
+    // Opens the page's file before the run, so that a path that cannot be
+    // written fails at once; false with the path and the reason in error.
+    bool Open(const std::string& path, std::string& error);
+    // Writes the page; false with the path and the reason in error.
+    bool Finish(std::string& error);
+
+    void Emit(const CTraceEvent& event) override;
+
+private:
+    CReportWriter m_writer;
+    std::string m_path;
+    std::ofstream m_file;
+};
+
+#endif  // SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H

@@ -1,0 +1,344 @@
+#include "CReportWriter.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ChangeText.h"
+#include "FieldView.h"
+#include "HtmlText.h"
+#include "PlanChange.h"
+#include "ReportStyle.h"
+
+namespace {
+
+std::string Json(const CTraceEvent& value) {
+    return value.dump(-1, ' ', true, CTraceEvent::error_handler_t::replace);
+}
+
+std::string Html(const CTraceEvent& value) {
+    return EscapeHtml(value.is_string() ? value.get<std::string>() : Json(value));
+}
+
+std::string Code(const std::string& text) { return "<code>" + EscapeHtml(text) + "</code>"; }
+
+std::string Member(const CTraceEvent& event, const char* key) {
+    return event.contains(key) ? Html(event[key]) : std::string("?");
+}
+
+// A vector as "(x, y)", the part that the field view draws.
+std::string Point(const CTraceEvent& vector) {
+    if (!vector.is_object()) return Html(vector);
+    return "(" + Member(vector, "x") + ", " + Member(vector, "y") + ")";
+}
+
+std::string IdList(const CTraceEvent& ids) {
+    if (!ids.is_array()) return Html(ids);
+    if (ids.empty()) return "none";
+    std::string out;
+    for (const CTraceEvent& id : ids) out += (out.empty() ? "" : ", ") + Html(id);
+    return out;
+}
+
+// The members that the summaries below do not name.
+std::string OtherMembers(const CTraceEvent& event, std::initializer_list<const char*> named) {
+    std::string out;
+    for (const auto& item : event.items()) {
+        bool skip = item.key() == "event" || item.key() == "code";
+        for (const char* key : named) skip = skip || item.key() == key;
+        if (skip) continue;
+        out += " <span class=\"kv\">" + EscapeHtml(item.key()) + "</span> " +
+               (item.value().is_string() ? Code(item.value().get<std::string>()) : Html(item.value()));
+    }
+    return out;
+}
+
+std::string Describe(const CTraceEvent& event) {
+    const std::string name = TextOf(event, "event");
+    if (name == "IPC_CREATE") return "reply " + Member(event, "reply") + OtherMembers(event, {"reply"});
+    if (name == "IPC_GET_ACTION_PLAN") {
+        if (event.value("acquire", CTraceEvent()) == 0) return "flag 0: the plan text is given back";
+        return "flag 1: handed the plan text " + Code(TextOf(event, "text")) +
+               OtherMembers(event, {"acquire", "text"});
+    }
+    if (name == "IPC_GET_STATE") return "answered state " + Member(event, "state");
+    if (name == "IPC_GET_PLAYER_IDS") {
+        if (event.contains("count1")) {
+            return "counts: list 1 has " + Member(event, "count1") + ", list 2 has " + Member(event, "count2");
+        }
+        return "ids: list 1: " + IdList(event.value("ids1", CTraceEvent())) +
+               "; list 2: " + IdList(event.value("ids2", CTraceEvent()));
+    }
+    if (name == "IPC_GET_PLAYER") {
+        return "list " + Member(event, "list") + ", id " + Member(event, "id") + ": scalar " +
+               Member(event, "scalar") + ", vec1 " + Point(event.value("vec1", CTraceEvent())) + ", vec2 " +
+               Point(event.value("vec2", CTraceEvent()));
+    }
+    if (name == "IPC_GET_FLAGS") {
+        if (event.contains("count")) return "count " + Member(event, "count");
+        CTraceEvent ids = CTraceEvent::array();
+        const CTraceEvent flags = event.value("flags", CTraceEvent::array());
+        for (const CTraceEvent& flag : flags) ids.push_back(flag.is_object() ? flag.value("id", CTraceEvent()) : flag);
+        return "flags: " + IdList(ids);
+    }
+    if (name == "IPC_LOG") return "kind " + Member(event, "kind") + ": " + Code(TextOf(event, "text"));
+    if (name == "IPC_SUBMIT_PLAN") {
+        const std::string text = TextOf(event, "text");
+        return text.empty() ? std::string("the empty change text: no change") : "change text " + Code(text);
+    }
+    if (name == "problem") {
+        const std::string where = event.contains("request") ? Member(event, "request") : "code " + Member(event, "code");
+        return "<b>" + where + "</b>: " + Member(event, "what") + OtherMembers(event, {"request", "what"});
+    }
+    return OtherMembers(event, {});
+}
+
+// Messages go from the host to the plug-in; the plug-in's requests and
+// notifications carry codes from 0x400 on.
+const char* RowClass(const CTraceEvent& event) {
+    const std::string name = TextOf(event, "event");
+    if (name == "problem") return "problem";
+    const CTraceEvent code = event.value("code", CTraceEvent());
+    if (!code.is_number()) return "other";
+    const double value = code.get<double>();
+    if (value >= 0x800) return "notify";
+    return value >= 0x400 ? "request" : "message";
+}
+
+const char* Direction(const char* rowClass) {
+    const std::string kind = rowClass;
+    if (kind == "message") return "host → plug-in";
+    if (kind == "request") return "plug-in asks";
+    if (kind == "notify") return "plug-in tells";
+    if (kind == "problem") return "problem";
+    return "event";
+}
+
+void WriteTimeline(std::ostream& out, const std::vector<CTraceEvent>& events) {
+    if (events.empty()) {
+        out << "<p class=\"none\">No messages.</p>";
+        return;
+    }
+    out << "<ol class=\"timeline\">";
+    for (const CTraceEvent& event : events) {
+        const char* rowClass = RowClass(event);
+        out << "<li class=\"" << rowClass << "\"><span class=\"dir\">" << Direction(rowClass)
+            << "</span> ";
+        // A problem's row already says so in its direction column.
+        if (std::string(rowClass) != "problem") {
+            out << "<span class=\"name\">" << EscapeHtml(TextOf(event, "event")) << "</span> ";
+        }
+        out << "<span class=\"detail\">" << Describe(event) << "</span></li>";
+    }
+    out << "</ol>";
+}
+
+const char* MarkClass(ESkillMark mark) {
+    switch (mark) {
+        case ESkillMark::Inserted:
+            return "inserted";
+        case ESkillMark::Set:
+            return "set";
+        case ESkillMark::Deleted:
+            return "deleted";
+        case ESkillMark::Kept:
+            break;
+    }
+    return "kept";
+}
+
+void WritePlanList(std::ostream& out, const std::vector<CMarkedSkill>& skills, const char* which) {
+    if (skills.empty()) {
+        out << "<p class=\"plan-empty " << which << "\">(empty plan)</p>";
+        return;
+    }
+    out << "<ol class=\"plan " << which << "\" start=\"0\">";
+    for (const CMarkedSkill& skill : skills) {
+        const char* mark = MarkClass(skill.m_mark);
+        out << "<li class=\"" << mark << "\"><code>" << EscapeHtml(skill.m_text) << "</code>";
+        if (skill.m_mark != ESkillMark::Kept) out << " <span class=\"badge " << mark << "\">" << mark << "</span>";
+        out << "</li>";
+    }
+    out << "</ol>";
+}
+
+std::string CommandText(const CChangeCommand& command) {
+    const std::string index = std::to_string(command.m_index);
+    switch (command.m_kind) {
+        case EChangeKind::Set:
+            return "set " + index + " " + FormatSkill(command.m_skill);
+        case EChangeKind::Delete:
+            return "delete " + index;
+        case EChangeKind::Clear:
+            return "clear";
+        case EChangeKind::Insert:
+            break;
+    }
+    return "insert " + index + " " + FormatSkill(command.m_skill);
+}
+
+const char* CommandClass(EChangeKind kind) {
+    switch (kind) {
+        case EChangeKind::Set:
+            return "set";
+        case EChangeKind::Delete:
+        case EChangeKind::Clear:
+            return "deleted";
+        case EChangeKind::Insert:
+            break;
+    }
+    return "inserted";
+}
+
+void WriteCommands(std::ostream& out, const std::vector<std::string>& changeTexts, const CPlanChange& change) {
+    if (changeTexts.empty()) {
+        out << "<p class=\"none\">No planning step in this cycle.</p>";
+        return;
+    }
+    out << "<ul class=\"commands\">";
+    for (std::size_t i = 0; i < changeTexts.size(); ++i) {
+        const std::string& text = changeTexts[i];
+        const CChangeParse parsed = ParseChangeText(text);
+        if (!parsed.m_ok) {
+            out << "<li class=\"unparsed\"><code>" << EscapeHtml(text) << "</code> <span class=\"badge problem\">"
+                << "does not parse at byte " << parsed.m_error.m_position << "</span></li>";
+        } else if (parsed.m_commands.empty()) {
+            out << "<li class=\"none\">the empty change text</li>";
+        }
+        // The host applies a text all or nothing.
+        const bool applied = i < change.m_applied.size() && change.m_applied[i];
+        for (const CChangeCommand& command : parsed.m_commands) {
+            out << "<li class=\"cmd " << (applied ? CommandClass(command.m_kind) : "rejected") << "\"><code>"
+                << EscapeHtml(CommandText(command)) << "</code>";
+            if (!applied) out << " <span class=\"badge problem\">not applied</span>";
+            out << "</li>";
+        }
+    }
+    out << "</ul>";
+}
+
+void WritePlanChange(std::ostream& out, const CCycleRecord& cycle) {
+    if (!cycle.m_closed) {
+        out << "<p class=\"problem-note\">The trace ends before this cycle's plan.</p>";
+        return;
+    }
+    const CPlanChange change = ReplayPlanChange(cycle.m_planBefore, cycle.m_changeTexts, cycle.m_planAfter);
+    out << "<div class=\"plan-grid\"><div><h4>Before</h4>";
+    WritePlanList(out, change.m_before, "before");
+    out << "</div><div><h4>Change commands</h4>";
+    WriteCommands(out, cycle.m_changeTexts, change);
+    out << "</div><div><h4>After</h4>";
+    WritePlanList(out, change.m_after, "after");
+    out << "</div></div>";
+    if (!change.m_marked) {
+        out << "<p class=\"problem-note\">Replaying the change commands does not give the plan the host reports "
+               "afterwards, so no skill is marked.</p>";
+    }
+}
+
+std::vector<CMarkedSkill> UnmarkedPlan(const std::string& text) {
+    std::vector<CMarkedSkill> skills;
+    for (std::string& skill : SplitPlanText(text)) skills.push_back({std::move(skill), ESkillMark::Kept});
+    return skills;
+}
+
+std::string Plural(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string CycleLabel(const CProblemRecord& problem) {
+    if (problem.m_cycle == 0) return "before the first cycle";
+    const std::string number = std::to_string(problem.m_cycle);
+    if (!problem.m_inCycle) return "after cycle " + number;
+    if (problem.m_cycle > CRunModel::kShownCycles) return "cycle " + number;
+    return "<a href=\"#cycle-" + number + "\">cycle " + number + "</a>";
+}
+
+}  // namespace
+
+CReportWriter::CReportWriter(std::string title, std::string description)
+    : m_title(std::move(title)), m_description(std::move(description)) {}
+
+void CReportWriter::Write(std::ostream& out) const {
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>planhost report: "
+        << EscapeHtml(m_title) << "</title><style>" << kReportStyle << "</style></head><body>";
+    WriteHeader(out);
+
+    out << "<section class=\"cycle\" id=\"start\"><h2>Start</h2><div class=\"cycle-body\"><div><h3>Timeline</h3>";
+    WriteTimeline(out, m_model.GetOpening());
+    out << "</div><div><h3>Starting plan</h3>";
+    WritePlanList(out, UnmarkedPlan(m_model.GetStartingPlan()), "start");
+    out << "</div></div></section>";
+
+    for (const CCycleRecord& cycle : m_model.GetCycles()) WriteCycle(out, cycle);
+    const long long hidden = m_model.GetCycleCount() - static_cast<long long>(m_model.GetCycles().size());
+    if (hidden > 0) {
+        out << "<p class=\"hidden-cycles\">" << Plural(hidden, "more cycle is", "more cycles are")
+            << " not shown; their problems are listed at the top.</p>";
+    }
+
+    out << "<section class=\"cycle\" id=\"end\"><h2>End</h2><div class=\"cycle-body\"><div><h3>Timeline</h3>";
+    WriteTimeline(out, m_model.GetClosing());
+    out << "</div><div><h3>Final plan</h3>";
+    WritePlanList(out, UnmarkedPlan(m_model.GetFinalPlan()), "final");
+    out << "</div></div></section></body></html>\n";
+}
+
+void CReportWriter::WriteHeader(std::ostream& out) const {
+    const long long problems = m_model.GetProblemCount();
+    out << "<header><h1>planhost report: " << EscapeHtml(m_title) << "</h1>";
+    if (!m_description.empty()) out << "<p class=\"description\">" << EscapeHtml(m_description) << "</p>";
+    out << "<p class=\"summary\"><span class=\"chip\">" << Plural(m_model.GetCycleCount(), "cycle", "cycles")
+        << "</span><span class=\"chip\">" << Plural(m_model.GetPlanChangeCount(), "cycle changed", "cycles changed")
+        << " the plan</span><span class=\"chip " << (problems == 0 ? "ok" : "bad") << "\">"
+        << Plural(problems, "problem", "problems") << "</span></p>";
+    if (problems != 0) {
+        out << "<div class=\"problems\"><h2>The plug-in broke the protocol " << Plural(problems, "time", "times")
+            << "</h2><ol>";
+        for (const CProblemRecord& problem : m_model.GetProblems()) {
+            out << "<li>" << CycleLabel(problem) << ": " << Describe(problem.m_event) << "</li>";
+        }
+        out << "</ol>";
+        if (static_cast<long long>(m_model.GetProblems().size()) < problems) {
+            out << "<p>Only the first " << m_model.GetProblems().size() << " are listed.</p>";
+        }
+        out << "</div>";
+    }
+    if (!m_model.GetCycles().empty()) {
+        out << "<nav><span>Cycles:</span>";
+        for (const CCycleRecord& cycle : m_model.GetCycles()) {
+            const bool changed = cycle.m_closed && cycle.m_planAfter != cycle.m_planBefore;
+            out << " <a href=\"#cycle-" << cycle.m_number << "\" class=\""
+                << (cycle.m_problemCount != 0 ? "bad" : (changed ? "changed" : "same")) << "\">" << cycle.m_number
+                << "</a>";
+        }
+        out << "</nav>";
+    }
+    const auto& cycles = m_model.GetCycles();
+    if (std::any_of(cycles.begin(), cycles.end(), [](const CCycleRecord& c) { return c.m_world.m_refreshed; })) {
+        WriteFieldLegend(out);
+    }
+    out << "</header>";
+}
+
+void CReportWriter::WriteCycle(std::ostream& out, const CCycleRecord& cycle) const {
+    const bool changed = cycle.m_closed && cycle.m_planAfter != cycle.m_planBefore;
+    out << "<section class=\"cycle\" id=\"cycle-" << cycle.m_number << "\"><h2>Cycle " << cycle.m_number
+        << " <span class=\"state\">state " << Html(cycle.m_state) << "</span>";
+    if (changed) out << " <span class=\"badge inserted\">plan changed</span>";
+    if (cycle.m_problemCount != 0) {
+        out << " <span class=\"badge problem\">" << Plural(cycle.m_problemCount, "problem", "problems") << "</span>";
+    }
+    out << "</h2><div class=\"cycle-body\"><div><h3>Timeline</h3>";
+    WriteTimeline(out, cycle.m_events);
+    out << "</div><div><h3>Plan</h3>";
+    WritePlanChange(out, cycle);
+    out << "<h3>Field</h3>";
+    if (cycle.m_world.m_refreshed) {
+        WriteFieldView(out, cycle.m_world);
+    } else {
+        out << "<p class=\"none\">No world refresh in this cycle.</p>";
+    }
+    out << "</div></div></section>";
+}
