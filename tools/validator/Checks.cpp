@@ -71,6 +71,20 @@ std::string SameAsBefore(CProbe& probe, const std::string& label, const std::vec
            RequestList(before) + "]";
 }
 
+// A check on a started plug-in: a cycle, then the steps, then the same
+// cycle must make the same requests as before them.
+std::string WorksAsBefore(const std::string& pluginPath, const std::string& label,
+                          const std::function<void(CProbe&)>& steps) {
+    return WithProbe(pluginPath, [&](CProbe& probe) {
+        UseFixedAnswers(probe);
+        probe.Start();
+        probe.Doing("a cycle");
+        const std::vector<std::int32_t> before = Cycle(probe);
+        steps(probe);
+        return SameAsBefore(probe, label, before);
+    });
+}
+
 std::string CreateReply(const std::string& path) {
     return WithProbe(path, [](CProbe& probe) {
         UseFixedAnswers(probe);
@@ -107,45 +121,30 @@ std::string MessagesWithoutInstance(const std::string& path) {
 }
 
 std::string DestroyTwice(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
-        UseFixedAnswers(probe);
-        probe.Start();
-        probe.Doing("a cycle");
-        const std::vector<std::int32_t> before = Cycle(probe);
+    return WorksAsBefore(path, "IPC_DESTROY twice and a new instance", [](CProbe& probe) {
         probe.Doing("IPC_DESTROY twice");
         probe.Destroy();
         probe.Destroy();
         probe.Start();
-        return SameAsBefore(probe, "IPC_DESTROY twice and a new instance", before);
     });
 }
 
 std::string CreateOverInstance(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
-        UseFixedAnswers(probe);
-        probe.Start();
-        probe.Doing("a cycle");
-        const std::vector<std::int32_t> before = Cycle(probe);
+    return WorksAsBefore(path, "IPC_CREATE over a live instance", [](CProbe& probe) {
         probe.Doing("IPC_CREATE over a live instance");
         probe.Session().Create();
         probe.Session().SetCallback();
-        return SameAsBefore(probe, "IPC_CREATE over a live instance", before);
     });
 }
 
 std::string WorkBeforeCallback(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
-        UseFixedAnswers(probe);
-        probe.Start();
-        probe.Doing("a cycle");
-        const std::vector<std::int32_t> before = Cycle(probe);
+    return WorksAsBefore(path, "work before IPC_SET_CALLBACK", [](CProbe& probe) {
         probe.Destroy();
         probe.Doing("work before IPC_SET_CALLBACK");
         probe.Session().Create();
         probe.Plan();
         probe.World();
         probe.Session().SetCallback();
-        return SameAsBefore(probe, "work before IPC_SET_CALLBACK", before);
     });
 }
 
@@ -170,11 +169,7 @@ std::string UnknownCodes(const std::string& path) {
 }
 
 std::string NullRecords(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
-        UseFixedAnswers(probe);
-        probe.Start();
-        probe.Doing("a cycle");
-        const std::vector<std::int32_t> before = Cycle(probe);
+    return WorksAsBefore(path, "null records", [](CProbe& probe) {
         probe.Destroy();
 
         CHostSession& session = probe.Session();
@@ -194,7 +189,6 @@ std::string NullRecords(const std::string& path) {
         probe.Plan();
         probe.World();
         session.SetCallback();
-        return SameAsBefore(probe, "null records", before);
     });
 }
 
@@ -318,12 +312,7 @@ std::string PlanTextRejected(const std::string& path) {
 }
 
 std::string MessageInCallback(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
-        UseFixedAnswers(probe);
-        probe.Start();
-        probe.Doing("a cycle");
-        const std::vector<std::int32_t> before = Cycle(probe);
-
+    return WorksAsBefore(path, "messages sent from inside callbacks", [](CProbe& probe) {
         // The lifetime messages have a check of their own: they leave the
         // plug-in in another state.
         struct CNested {
@@ -351,7 +340,6 @@ std::string MessageInCallback(const std::string& path) {
             probe.Plan();
             probe.Answers().m_afterAnswer = nullptr;
         }
-        return SameAsBefore(probe, "messages sent from inside callbacks", before);
     });
 }
 
@@ -360,12 +348,7 @@ std::string MessageInCallback(const std::string& path) {
 // the rules to its end, and once the host starts anew (create and callback)
 // the plug-in works as before.
 std::string LifecycleInCallback(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
-        UseFixedAnswers(probe);
-        probe.Start();
-        probe.Doing("a cycle");
-        const std::vector<std::int32_t> before = Cycle(probe);
-
+    return WorksAsBefore(path, "lifetime messages sent from inside callbacks", [](CProbe& probe) {
         struct CNested {
             const char* m_label;
             std::function<void(CHostSession&)> m_send;
@@ -400,7 +383,6 @@ std::string LifecycleInCallback(const std::string& path) {
                 probe.Start();
             }
         }
-        return SameAsBefore(probe, "lifetime messages sent from inside callbacks", before);
     });
 }
 
