@@ -9,6 +9,10 @@
 
 #include "containers/CStack.h"
 
+namespace skill_text {
+class CTextScanner;
+}
+
 class CHighSkill {
 public:
     CHighSkill() = default;
@@ -36,6 +40,10 @@ public:
     // Replaces the parameters by copies of source's; the kind stays. Copying
     // from the skill itself keeps its parameters.
     CHighSkill& CopyParams(const CHighSkill& source);
+
+    // What Read does, over a scanner that the caller holds across the
+    // skills of a text: the plan reader's way in, without a stream.
+    void ReadParams(skill_text::CTextScanner& text);
 
 protected:
     // Appends a new string holding value, freeing it again if the append fails.

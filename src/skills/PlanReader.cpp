@@ -1,13 +1,12 @@
 // CActionPlan::Read, the reader of the host's plan text.
-#include <istream>
 #include <memory>
-#include <streambuf>
 #include <string_view>
 
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/SkillText.h"
+#include "skills/SkillTextScanner.h"
 
 namespace {
 
@@ -21,26 +20,15 @@ CHighSkill* CreateSkillNamed(std::string_view name) {
     throw "Unknown high skill.";
 }
 
-// A read-only stream buffer over the caller's text, so that reading needs no
-// second copy of it.
-class CTextBuf : public std::streambuf {
-public:
-    explicit CTextBuf(const std::string& text) {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-};
-
 }  // namespace
 
 void CActionPlan::Read(const std::string& text) {
     DeleteChanges();
 
-    CTextBuf buf(text);
-    std::istream in(&buf);
-    for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
+    skill_text::CTextScanner scanner(text.data(), text.data() + text.size());
+    for (std::string name = ReadSkillName(scanner); !name.empty(); name = ReadSkillName(scanner)) {
         std::unique_ptr<CHighSkill> skill(CreateSkillNamed(name));
-        skill->Read(in);
+        skill->ReadParams(scanner);
         m_skills.Add(skill.get());
         skill.release();
     }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "skills/CHighSkill.h"
-#include "skills/CharReads.h"
+#include "skills/SkillTextScanner.h"
 
 std::ostream& operator<<(std::ostream& out, const CHighSkill& skill) { return out << skill.ToString(); }
 
@@ -36,21 +36,32 @@ std::string CHighSkill::ToString() const {
 }
 
 std::string ReadSkillName(std::istream& in) {
+    skill_text::CTextScanner text(in);
+    return ReadSkillName(text);
+}
+
+std::string ReadSkillName(skill_text::CTextScanner& text) {
+    using namespace skill_text::char_class;
     char c = 0;
-    if (!SkippingReadUntil(in, c, nullptr, kCharNameStart | kCharNul) || c == '\0') return std::string();
+    if (!text.SkippingReadUntil(c, nullptr, kNameStart | kNul) || c == '\0') return std::string();
 
     std::string name;
     name += c;
-    SkippingReadUntil(in, c, &name, kCharOpen);
+    text.SkippingReadUntil(c, &name, kOpen);
     return name;
 }
 
 std::string ReadQuotedValue(std::istream& in, char& next) {
+    skill_text::CTextScanner text(in);
+    return ReadQuotedValue(text, next);
+}
+
+std::string ReadQuotedValue(skill_text::CTextScanner& text, char& next) {
     std::string value;
     char c = 0;
     for (;;) {
-        if (!SkippingReadUntil(in, c, &value, kCharQuote)) break;
-        if (!SkippingRead(in, c)) break;
+        if (!text.SkippingReadUntil(c, &value, skill_text::char_class::kQuote)) break;
+        if (!text.SkippingRead(c)) break;
         if (c != '"') {
             next = c;
             return value;
@@ -62,16 +73,22 @@ std::string ReadQuotedValue(std::istream& in, char& next) {
 }
 
 void CHighSkill::Read(std::istream& in) {
+    skill_text::CTextScanner text(in);
+    ReadParams(text);
+}
+
+void CHighSkill::ReadParams(skill_text::CTextScanner& text) {
+    using namespace skill_text::char_class;
     ClearParams();
     char c = 0;
-    if (!SkippingReadUntil(in, c, nullptr, kCharQuote | kCharClose) || c == ')') return;
+    if (!text.SkippingReadUntil(c, nullptr, kQuote | kClose) || c == ')') return;
 
     for (;;) {
         char next = 0;
-        AppendParam(ReadQuotedValue(in, next));
+        AppendParam(ReadQuotedValue(text, next));
         if (next == ')') return;
         // The blank after the comma and the next value's opening quote, in
         // the written form; whatever they are, they are dropped.
-        if (!RawRead(in, c) || !RawRead(in, c)) return;
+        if (!text.RawRead(c) || !text.RawRead(c)) return;
     }
 }
