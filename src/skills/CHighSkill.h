@@ -5,6 +5,7 @@
 #define SKILLPLANNER_SKILLS_CHIGHSKILL_H
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "containers/CStack.h"
@@ -46,8 +47,8 @@ public:
     void ReadParams(skill_text::CTextScanner& text);
 
 protected:
-    // Appends a new string holding value, freeing it again if the append fails.
-    void AppendParam(std::string value);
+    // Appends param, freeing it again if the append fails.
+    void AppendParam(std::unique_ptr<std::string> param);
 
     CStack<std::string*> m_params;
 };

@@ -9,15 +9,28 @@
 
 std::ostream& operator<<(std::ostream& out, const CHighSkill& skill) { return out << skill.ToString(); }
 
-std::string EscapeQuotes(const std::string& value) {
-    const char* const begin = value.c_str();
-    const char* const end = begin + std::strlen(begin);  // stops at an embedded NUL
-    std::string escaped;
-    escaped.reserve(static_cast<std::size_t>(end - begin) + 2);
-    for (const char* p = begin; p != end; ++p) {
-        if (*p == '"') escaped += '"';
-        escaped += *p;
+namespace {
+
+// Appends value up to its end or its first NUL, with every double quote
+// doubled; the runs between quotes go in one piece.
+void AppendEscaped(std::string& out, const std::string& value) {
+    const char* p = value.c_str();
+    const char* const end = p + std::strlen(p);  // stops at an embedded NUL
+    for (;;) {
+        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        if (quote == nullptr) break;
+        out.append(p, static_cast<std::size_t>(quote + 1 - p));
+        out += '"';
+        p = quote + 1;
     }
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
+std::string EscapeQuotes(const std::string& value) {
+    std::string escaped;
+    AppendEscaped(escaped, value);
     return escaped;
 }
 
@@ -27,7 +40,7 @@ std::string CHighSkill::ToString() const {
     const int count = m_params.GetCount();
     for (int i = 0; i < count; ++i) {
         text += '"';
-        text += EscapeQuotes(*m_params.GetAt(i));
+        AppendEscaped(text, *m_params.GetAt(i));
         text += '"';
         if (i != count - 1) text += ", ";
     }
@@ -85,7 +98,7 @@ void CHighSkill::ReadParams(skill_text::CTextScanner& text) {
 
     for (;;) {
         char next = 0;
-        AppendParam(ReadQuotedValue(text, next));
+        AppendParam(std::make_unique<std::string>(ReadQuotedValue(text, next)));
         if (next == ')') return;
         // The blank after the comma and the next value's opening quote, in
         // the written form; whatever they are, they are dropped.
