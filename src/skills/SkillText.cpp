@@ -1,6 +1,7 @@
 #include "skills/SkillText.h"
 
 #include <cstring>
+#include <string_view>
 #include <ostream>
 #include <utility>
 
@@ -53,15 +54,60 @@ std::string ReadSkillName(std::istream& in) {
     return ReadSkillName(text);
 }
 
-std::string ReadSkillName(skill_text::CTextScanner& text) {
+namespace {
+
+// Passes over everything up to a name's first character and takes it; false
+// when the text ends, or holds a NUL, first.
+bool ReadNameStart(skill_text::CTextScanner& text, char& first) {
     using namespace skill_text::char_class;
+    return text.SkippingReadUntil(first, nullptr, kNameStart | kNul) && first != '\0';
+}
+
+// ReadQuotedValue, with a value that stands in the text in one piece, its
+// closing quote and the character after it taken straight from the view.
+std::string ReadValue(skill_text::CTextScanner& text, char& next) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (text.PeekRun(skill_text::char_class::kQuote, begin, end)) {
+        const int after = text.PeekAt(end + 1);
+        if (after != std::char_traits<char>::eof() && !skill_text::IsTextSpace(after) && after != '"') {
+            // Made before the scanner moves on, as the reads would have it.
+            std::string value(begin, end);
+            text.SkipTo(end + 2);
+            next = std::char_traits<char>::to_char_type(after);
+            return value;
+        }
+    }
+    return ReadQuotedValue(text, next);
+}
+
+}  // namespace
+
+std::string ReadSkillName(skill_text::CTextScanner& text) {
     char c = 0;
-    if (!text.SkippingReadUntil(c, nullptr, kNameStart | kNul) || c == '\0') return std::string();
+    if (!ReadNameStart(text, c)) return std::string();
 
     std::string name;
     name += c;
-    text.SkippingReadUntil(c, &name, kOpen);
+    text.SkippingReadUntil(c, &name, skill_text::char_class::kOpen);
     return name;
+}
+
+bool ReadSkillName(skill_text::CTextScanner& text, char& first, std::string_view& rest, std::string& scratch) {
+    if (!ReadNameStart(text, first)) return false;
+
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (text.PeekRun(skill_text::char_class::kOpen, begin, end)) {
+        text.SkipTo(end + 1);
+        rest = std::string_view(begin, static_cast<std::size_t>(end - begin));
+        return true;
+    }
+    scratch.clear();
+    char c = 0;
+    text.SkippingReadUntil(c, &scratch, skill_text::char_class::kOpen);
+    rest = scratch;
+    return true;
 }
 
 std::string ReadQuotedValue(std::istream& in, char& next) {
@@ -98,7 +144,7 @@ void CHighSkill::ReadParams(skill_text::CTextScanner& text) {
 
     for (;;) {
         char next = 0;
-        AppendParam(std::make_unique<std::string>(ReadQuotedValue(text, next)));
+        AppendParam(std::make_unique<std::string>(ReadValue(text, next)));
         if (next == ')') return;
         // The blank after the comma and the next value's opening quote, in
         // the written form; whatever they are, they are dropped.

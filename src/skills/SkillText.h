@@ -9,6 +9,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 class CHighSkill;
 
@@ -31,6 +32,11 @@ std::string EscapeQuotes(const std::string& value);
 // the name collected so far.
 std::string ReadSkillName(std::istream& in);
 std::string ReadSkillName(skill_text::CTextScanner& text);
+// The same for a reader that only looks the name up: false for the empty
+// name, otherwise the name is first followed by rest. rest points into the
+// text when the name stands there in one piece, else into scratch; it is
+// valid until the next read.
+bool ReadSkillName(skill_text::CTextScanner& text, char& first, std::string_view& rest, std::string& scratch);
 
 // Reads one value whose opening quote has been consumed and stores in next
 // the first non-white character after its closing quote, consuming it. A

@@ -140,6 +140,28 @@ public:
         }
     }
 
+    // The run of characters from where the scanner stands up to the first
+    // one of the classes in stop, when that character stands in the view
+    // with no white space before it: the run is [begin, end) and *end is the
+    // stop character. Consumes nothing; false otherwise. What a run of
+    // skipping reads would collect, without the reads.
+    bool PeekRun(std::uint8_t stop, const char*& begin, const char*& end) const {
+        const std::uint8_t passOver = char_class::kSpace | stop;
+        const char* q = m_next;
+        while (q != m_end && (ClassOf(*q) & passOver) == 0) ++q;
+        if (q == m_end || (ClassOf(*q) & stop) == 0 || m_ended) return false;
+        begin = m_next;
+        end = q;
+        return true;
+    }
+
+    // The character at p in the view, when p lies in it (as the end of a
+    // run that PeekRun gave, or one past it); eof otherwise.
+    int PeekAt(const char* p) const { return p < m_end ? Traits::to_int_type(*p) : Traits::eof(); }
+
+    // Consumes the view up to p, which lies in it.
+    void SkipTo(const char* p) { m_next = p; }
+
 private:
     using Traits = std::char_traits<char>;
 
