@@ -65,6 +65,8 @@ void CActionPlan::Add(CHighSkill* skill) { Insert(skill, -1); }
 
 std::string CActionPlan::GetChangeText() const {
     const int count = m_changes.GetCount();
+    // A planning step records one command at most: then the text is a copy.
+    if (count == 1) return *m_changes.GetAt(0);
     std::size_t length = 0;
     for (int i = 0; i < count; ++i) length += m_changes.GetAt(i)->size() + 2;
 

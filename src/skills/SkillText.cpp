@@ -1,6 +1,5 @@
 #include "skills/SkillText.h"
 
-#include <cstring>
 #include <string_view>
 #include <ostream>
 #include <utility>
@@ -13,18 +12,13 @@ std::ostream& operator<<(std::ostream& out, const CHighSkill& skill) { return ou
 namespace {
 
 // Appends value up to its end or its first NUL, with every double quote
-// doubled; the runs between quotes go in one piece.
+// doubled.
 void AppendEscaped(std::string& out, const std::string& value) {
-    const char* p = value.c_str();
-    const char* const end = p + std::strlen(p);  // stops at an embedded NUL
-    for (;;) {
-        const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-        if (quote == nullptr) break;
-        out.append(p, static_cast<std::size_t>(quote + 1 - p));
-        out += '"';
-        p = quote + 1;
+    for (const char c : value) {
+        if (c == '\0') break;
+        if (c == '"') out += '"';
+        out += c;
     }
-    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 }  // namespace
