@@ -75,14 +75,4 @@ void BM_PlanReaderFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanReaderFloor)->Apply(PlanSizes);
 
-void BM_PlanReaderFloorWithSkillList(benchmark::State& state) {
-    const int skills = static_cast<int>(state.range(0));
-    const std::string text = MakePlanText(skills);
-    const CAllocationWindow allocations;
-    for (auto _ : state) ReadPlanFloorWithSkillList(text);
-    allocations.Report(state, "skill", skills);
-    SetTextBytes(state, text);
-}
-BENCHMARK(BM_PlanReaderFloorWithSkillList)->Apply(PlanSizes);
-
 }  // namespace

@@ -13,47 +13,40 @@ constexpr int kParamSlots = 32;  // one growth step of a parameter list
 constexpr std::size_t kLogBufferSize = 1024;
 
 // A skill as the data model holds it: one object, one block of parameter
-// slots, one string per parameter. Skills are chained through next, which
-// costs the floor no list block of its own.
+// slots, one string per parameter.
 struct FloorSkill {
-    FloorSkill* next = nullptr;
     std::string** params = new std::string*[kParamSlots];
     int count = 0;
 
+    FloorSkill() = default;
+    FloorSkill(const FloorSkill&) = delete;
+    FloorSkill& operator=(const FloorSkill&) = delete;
     ~FloorSkill() {
         for (int i = 0; i < count; ++i) delete params[i];
         delete[] params;
     }
+
+    void AddParam(std::string* param) { params[count++] = param; }
 };
 
+// The skills in the list the plan must keep: its blocks are part of the floor.
 class CFloorPlan {
 public:
-    // withSkillList: also list the skills in a CStack, as the plan must,
-    // to show what the list's linear growth costs on top of the floor.
-    explicit CFloorPlan(bool withSkillList = false) : m_withSkillList(withSkillList) {}
+    CFloorPlan() = default;
     CFloorPlan(const CFloorPlan&) = delete;
     CFloorPlan& operator=(const CFloorPlan&) = delete;
     ~CFloorPlan() {
-        while (m_first != nullptr) {
-            FloorSkill* next = m_first->next;
-            delete m_first;
-            m_first = next;
-        }
+        for (int i = 0; i < m_skills.GetCount(); ++i) delete m_skills.GetAt(i);
     }
 
     FloorSkill& Append() {
-        FloorSkill* skill = new FloorSkill();
-        (m_last == nullptr ? m_first : m_last->next) = skill;
-        m_last = skill;
-        if (m_withSkillList) m_skillList.Add(skill);
-        return *skill;
+        auto skill = std::make_unique<FloorSkill>();
+        m_skills.Add(skill.get());
+        return *skill.release();
     }
 
 private:
-    FloorSkill* m_first = nullptr;
-    FloorSkill* m_last = nullptr;
-    bool m_withSkillList;
-    CStack<FloorSkill*> m_skillList;
+    CStack<FloorSkill*> m_skills;
 };
 
 enum CharClass : std::uint8_t { kOther, kOpen, kQuote };
@@ -82,7 +75,7 @@ void FillFloorPlan(const std::string& text, CFloorPlan& plan) {
                 if (valueStart == nullptr) {
                     valueStart = p + 1;
                 } else {
-                    skill->params[skill->count++] = new std::string(valueStart, p);
+                    skill->AddParam(new std::string(valueStart, p));
                     valueStart = nullptr;
                 }
                 break;
@@ -112,6 +105,28 @@ void Log(IPCCallback host, const char* message) {
     host(IPC_LOG, &log, nullptr);
 }
 
+// The change log with its one command.
+class CFloorChanges {
+public:
+    CFloorChanges() = default;
+    CFloorChanges(const CFloorChanges&) = delete;
+    CFloorChanges& operator=(const CFloorChanges&) = delete;
+    ~CFloorChanges() {
+        for (int i = 0; i < m_changes.GetCount(); ++i) delete m_changes.GetAt(i);
+    }
+
+    void Record(const char* command) {
+        auto change = std::make_unique<std::string>(command);
+        m_changes.Add(change.get());
+        change.release();
+    }
+
+    std::string Text() const { return m_changes.GetCount() != 0 ? *m_changes.GetAt(0) : std::string(); }
+
+private:
+    CStack<std::string*> m_changes;
+};
+
 }  // namespace
 
 void ReadPlanFloor(const std::string& text) {
@@ -119,26 +134,23 @@ void ReadPlanFloor(const std::string& text) {
     FillFloorPlan(text, plan);
 }
 
-void ReadPlanFloorWithSkillList(const std::string& text) {
-    CFloorPlan plan(true);
-    FillFloorPlan(text, plan);
-}
-
 void PlanStepFloor(IPCCallback host) {
     CFloorPlan plan;
+    CFloorChanges changes;
     FillFloorPlan(FetchPlanText(host), plan);
 
     std::int32_t state = 0;
     StateArgs stateArgs = {&state};
     host(IPC_GET_STATE, nullptr, &stateArgs);
 
-    std::unique_ptr<std::string> change;
     if (state == 3) {
         Log(host, "Planning action ~!");
-        FloorSkill& kick = plan.Append();
-        kick.params[kick.count++] = new std::string("f");
-        change = std::make_unique<std::string>("insert -1 Kick(\"f\")");
+        auto kick = std::make_unique<FloorSkill>();
+        kick->AddParam(new std::string("f"));
+        plan.Append().AddParam(new std::string(*kick->params[0]));
+        changes.Record("insert -1 Kick(\"f\")");
     }
-    SubmitPlanArgs submit = {change ? change->c_str() : ""};
+    const std::string changeText = changes.Text();
+    SubmitPlanArgs submit = {changeText.c_str()};
     host(IPC_SUBMIT_PLAN, &submit, nullptr);
 }

@@ -17,7 +17,7 @@
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CHighSkill.h"
 #include "skills/CKickHighSkill.h"
-#include "skills/CharReads.h"
+#include "skills/SkillTextScanner.h"
 #include "skills/SkillText.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool ReadReportingUnknownSkill(CActionPlan& plan, const std::string& text) {
 bool SurvivesRoundTrip(const CHighSkill& skill) {
     for (int i = 0; i < skill.GetParamCount(); ++i) {
         for (const char c : *skill.GetParam(i)) {
-            if (c == '\0' || IsTextSpace(static_cast<unsigned char>(c))) return false;
+            if (c == '\0' || skill_text::IsTextSpace(static_cast<unsigned char>(c))) return false;
         }
     }
     return true;

@@ -51,18 +51,17 @@ def print_tables(context, runs):
     print(f"\nMachine: {context.get('num_cpus', '?')} x {context.get('mhz_per_cpu', '?')} MHz, "
           f"{context.get('host_name', '?')}, {context.get('date', '')}")
     print("\n| skills | step ns/skill | floor ns/skill | step/floor | reader MB/s | floor MB/s | "
-          "reader/floor | floor + skill list MB/s | allocs/skill step | allocs/skill floor |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+          "reader/floor | allocs/skill step | allocs/skill floor |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for size in SIZES:
         step, floor = get(runs, "BM_PlanningStep", "skills", size), get(runs, "BM_PlanningStepFloor", "skills", size)
         reader, rfloor = get(runs, "BM_PlanReader", "skills", size), get(runs, "BM_PlanReaderFloor", "skills", size)
-        listed = get(runs, "BM_PlanReaderFloorWithSkillList", "skills", size)
-        if not (step and floor and reader and rfloor and listed):
+        if not (step and floor and reader and rfloor):
             continue
         print(f"| {size} | {ns(step['time_per_skill']):.1f} | {ns(floor['time_per_skill']):.1f} | "
               f"{step['time_per_skill'] / floor['time_per_skill']:.2f} | "
               f"{mb_per_s(reader):.0f} | {mb_per_s(rfloor):.0f} | "
-              f"{reader['time_per_skill'] / rfloor['time_per_skill']:.2f} | {mb_per_s(listed):.0f} | "
+              f"{reader['time_per_skill'] / rfloor['time_per_skill']:.2f} | "
               f"{step['allocs_per_skill']:.3f} | {floor['allocs_per_skill']:.3f} |")
 
     print("\n| world (players + flags) | refresh µs | floor µs | refresh/floor | allocs/record | floor allocs/record |")

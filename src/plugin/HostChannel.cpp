@@ -1,7 +1,9 @@
 #include "plugin/HostChannel.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "plugin/CPlugin.h"
@@ -15,12 +17,10 @@ void CallHost(std::int32_t code, void* wparam, void* lparam) { g_pPlugin->m_call
 // 1023rd character, spares the formatter for the plug-in's one log text.
 // False, with the buffer unspecified, when the kept part holds a '%'.
 bool CopyPlainFormat(const char* format, char* buffer) {
-    int i = 0;
-    for (; i < LOG_BUFFER_SIZE - 1 && format[i] != '\0'; ++i) {
-        if (format[i] == '%') return false;
-        buffer[i] = format[i];
-    }
-    buffer[i] = '\0';
+    const std::size_t length = std::min<std::size_t>(std::strlen(format), LOG_BUFFER_SIZE - 1);
+    if (std::memchr(format, '%', length) != nullptr) return false;
+    std::memcpy(buffer, format, length);
+    buffer[length] = '\0';
     return true;
 }
 

@@ -4,6 +4,7 @@
 #ifndef SKILLPLANNER_SKILLS_CACTIONPLAN_H
 #define SKILLPLANNER_SKILLS_CACTIONPLAN_H
 
+#include <memory>
 #include <string>
 
 #include "containers/CStack.h"
@@ -45,7 +46,7 @@ public:
     void Reset(bool deleteSkills);
 
 private:
-    void RecordCommand(std::string command);
+    void RecordCommand(std::unique_ptr<std::string> command);
     void DeleteSkills();
     void DeleteChanges();
 

@@ -1,7 +1,6 @@
 #include "skills/CHighSkill.h"
 
 #include <memory>
-#include <utility>
 
 #include "containers/OwnedElements.h"
 
@@ -37,18 +36,19 @@ void CHighSkill::RemoveParam(int index) {
     delete param;
 }
 
-void CHighSkill::AddParam(const std::string& value) { AppendParam(value); }
+void CHighSkill::AddParam(const std::string& value) { AppendParam(std::make_unique<std::string>(value)); }
 
 CHighSkill& CHighSkill::CopyParams(const CHighSkill& source) {
     // Clearing first would destroy the very parameters to be copied.
     if (&source == this) return *this;
     ClearParams();
-    for (int i = 0; i < source.m_params.GetCount(); ++i) AppendParam(*source.m_params.GetAt(i));
+    for (int i = 0; i < source.m_params.GetCount(); ++i) {
+        AppendParam(std::make_unique<std::string>(*source.m_params.GetAt(i)));
+    }
     return *this;
 }
 
-void CHighSkill::AppendParam(std::string value) {
-    auto param = std::make_unique<std::string>(std::move(value));
+void CHighSkill::AppendParam(std::unique_ptr<std::string> param) {
     m_params.Add(param.get());
     param.release();
 }

@@ -5,9 +5,14 @@
 #define SKILLPLANNER_SKILLS_CHIGHSKILL_H
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "containers/CStack.h"
+
+namespace skill_text {
+class CTextScanner;
+}
 
 class CHighSkill {
 public:
@@ -37,9 +42,13 @@ public:
     // from the skill itself keeps its parameters.
     CHighSkill& CopyParams(const CHighSkill& source);
 
+    // What Read does, over a scanner that the caller holds across the
+    // skills of a text: the plan reader's way in, without a stream.
+    void ReadParams(skill_text::CTextScanner& text);
+
 protected:
-    // Appends a new string holding value, freeing it again if the append fails.
-    void AppendParam(std::string value);
+    // Appends param, freeing it again if the append fails.
+    void AppendParam(std::unique_ptr<std::string> param);
 
     CStack<std::string*> m_params;
 };

@@ -1,46 +1,57 @@
 // CActionPlan::Read, the reader of the host's plan text.
-#include <istream>
+#include <cstring>
 #include <memory>
-#include <streambuf>
 #include <string_view>
 
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/SkillText.h"
+#include "skills/SkillTextScanner.h"
 
 namespace {
 
 // Five names, two kinds; the names compare exactly, letter case included.
-// string_view compares the lengths first and needs no strlen.
-CHighSkill* CreateSkillNamed(std::string_view name) {
-    if (name == "GoToPoint") return new CGoToPointHighSkill();
-    if (name == "Kick" || name == "StandUp" || name == "TurnToBall" || name == "WalkBack") {
-        return new CKickHighSkill();
+// The name is first followed by rest. Each length has at most one name, so
+// one comparison decides.
+CHighSkill* CreateSkillNamed(char first, std::string_view rest) {
+    const auto is = [&](std::string_view known) {
+        return first == known[0] && std::memcmp(rest.data(), known.data() + 1, known.size() - 1) == 0;
+    };
+    switch (rest.size() + 1) {
+        case 9:
+            if (is("GoToPoint")) return new CGoToPointHighSkill();
+            break;
+        case 4:
+            if (is("Kick")) return new CKickHighSkill();
+            break;
+        case 7:
+            if (is("StandUp")) return new CKickHighSkill();
+            break;
+        case 10:
+            if (is("TurnToBall")) return new CKickHighSkill();
+            break;
+        case 8:
+            if (is("WalkBack")) return new CKickHighSkill();
+            break;
+        default:
+            break;
     }
     throw "Unknown high skill.";
 }
-
-// A read-only stream buffer over the caller's text, so that reading needs no
-// second copy of it.
-class CTextBuf : public std::streambuf {
-public:
-    explicit CTextBuf(const std::string& text) {
-        char* begin = const_cast<char*>(text.data());
-        setg(begin, begin, begin + text.size());
-    }
-};
 
 }  // namespace
 
 void CActionPlan::Read(const std::string& text) {
     DeleteChanges();
 
-    CTextBuf buf(text);
-    std::istream in(&buf);
-    for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
-        std::unique_ptr<CHighSkill> skill(CreateSkillNamed(name));
-        skill->Read(in);
+    skill_text::CTextScanner scanner(text.data(), text.data() + text.size());
+    char first = 0;
+    std::string_view rest;
+    std::string scratch;  // for a name broken up by white space
+    while (ReadSkillName(scanner, first, rest, scratch)) {
+        std::unique_ptr<CHighSkill> skill(CreateSkillNamed(first, rest));
+        skill->ReadParams(scanner);
         m_skills.Add(skill.get());
         skill.release();
     }

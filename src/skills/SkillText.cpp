@@ -1,23 +1,31 @@
 #include "skills/SkillText.h"
 
-#include <cstring>
+#include <string_view>
 #include <ostream>
 #include <utility>
 
 #include "skills/CHighSkill.h"
-#include "skills/CharReads.h"
+#include "skills/SkillTextScanner.h"
 
 std::ostream& operator<<(std::ostream& out, const CHighSkill& skill) { return out << skill.ToString(); }
 
-std::string EscapeQuotes(const std::string& value) {
-    const char* const begin = value.c_str();
-    const char* const end = begin + std::strlen(begin);  // stops at an embedded NUL
-    std::string escaped;
-    escaped.reserve(static_cast<std::size_t>(end - begin) + 2);
-    for (const char* p = begin; p != end; ++p) {
-        if (*p == '"') escaped += '"';
-        escaped += *p;
+namespace {
+
+// Appends value up to its end or its first NUL, with every double quote
+// doubled.
+void AppendEscaped(std::string& out, const std::string& value) {
+    for (const char c : value) {
+        if (c == '\0') break;
+        if (c == '"') out += '"';
+        out += c;
     }
+}
+
+}  // namespace
+
+std::string EscapeQuotes(const std::string& value) {
+    std::string escaped;
+    AppendEscaped(escaped, value);
     return escaped;
 }
 
@@ -27,7 +35,7 @@ std::string CHighSkill::ToString() const {
     const int count = m_params.GetCount();
     for (int i = 0; i < count; ++i) {
         text += '"';
-        text += EscapeQuotes(*m_params.GetAt(i));
+        AppendEscaped(text, *m_params.GetAt(i));
         text += '"';
         if (i != count - 1) text += ", ";
     }
@@ -36,21 +44,77 @@ std::string CHighSkill::ToString() const {
 }
 
 std::string ReadSkillName(std::istream& in) {
+    skill_text::CTextScanner text(in);
+    return ReadSkillName(text);
+}
+
+namespace {
+
+// Passes over everything up to a name's first character and takes it; false
+// when the text ends, or holds a NUL, first.
+bool ReadNameStart(skill_text::CTextScanner& text, char& first) {
+    using namespace skill_text::char_class;
+    return text.SkippingReadUntil(first, nullptr, kNameStart | kNul) && first != '\0';
+}
+
+// ReadQuotedValue, with a value that stands in the text in one piece, its
+// closing quote and the character after it taken straight from the view.
+std::string ReadValue(skill_text::CTextScanner& text, char& next) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (text.PeekRun(skill_text::char_class::kQuote, begin, end)) {
+        const int after = text.PeekAt(end + 1);
+        if (after != std::char_traits<char>::eof() && !skill_text::IsTextSpace(after) && after != '"') {
+            // Made before the scanner moves on, as the reads would have it.
+            std::string value(begin, end);
+            text.SkipTo(end + 2);
+            next = std::char_traits<char>::to_char_type(after);
+            return value;
+        }
+    }
+    return ReadQuotedValue(text, next);
+}
+
+}  // namespace
+
+std::string ReadSkillName(skill_text::CTextScanner& text) {
     char c = 0;
-    if (!SkippingReadUntil(in, c, nullptr, kCharNameStart | kCharNul) || c == '\0') return std::string();
+    if (!ReadNameStart(text, c)) return std::string();
 
     std::string name;
     name += c;
-    SkippingReadUntil(in, c, &name, kCharOpen);
+    text.SkippingReadUntil(c, &name, skill_text::char_class::kOpen);
     return name;
 }
 
+bool ReadSkillName(skill_text::CTextScanner& text, char& first, std::string_view& rest, std::string& scratch) {
+    if (!ReadNameStart(text, first)) return false;
+
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (text.PeekRun(skill_text::char_class::kOpen, begin, end)) {
+        text.SkipTo(end + 1);
+        rest = std::string_view(begin, static_cast<std::size_t>(end - begin));
+        return true;
+    }
+    scratch.clear();
+    char c = 0;
+    text.SkippingReadUntil(c, &scratch, skill_text::char_class::kOpen);
+    rest = scratch;
+    return true;
+}
+
 std::string ReadQuotedValue(std::istream& in, char& next) {
+    skill_text::CTextScanner text(in);
+    return ReadQuotedValue(text, next);
+}
+
+std::string ReadQuotedValue(skill_text::CTextScanner& text, char& next) {
     std::string value;
     char c = 0;
     for (;;) {
-        if (!SkippingReadUntil(in, c, &value, kCharQuote)) break;
-        if (!SkippingRead(in, c)) break;
+        if (!text.SkippingReadUntil(c, &value, skill_text::char_class::kQuote)) break;
+        if (!text.SkippingRead(c)) break;
         if (c != '"') {
             next = c;
             return value;
@@ -62,16 +126,22 @@ std::string ReadQuotedValue(std::istream& in, char& next) {
 }
 
 void CHighSkill::Read(std::istream& in) {
+    skill_text::CTextScanner text(in);
+    ReadParams(text);
+}
+
+void CHighSkill::ReadParams(skill_text::CTextScanner& text) {
+    using namespace skill_text::char_class;
     ClearParams();
     char c = 0;
-    if (!SkippingReadUntil(in, c, nullptr, kCharQuote | kCharClose) || c == ')') return;
+    if (!text.SkippingReadUntil(c, nullptr, kQuote | kClose) || c == ')') return;
 
     for (;;) {
         char next = 0;
-        AppendParam(ReadQuotedValue(in, next));
+        AppendParam(std::make_unique<std::string>(ReadValue(text, next)));
         if (next == ')') return;
         // The blank after the comma and the next value's opening quote, in
         // the written form; whatever they are, they are dropped.
-        if (!RawRead(in, c) || !RawRead(in, c)) return;
+        if (!text.RawRead(c) || !text.RawRead(c)) return;
     }
 }

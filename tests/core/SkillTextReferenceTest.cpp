@@ -1,8 +1,10 @@
-// The skill text reader takes characters straight from the stream buffer.
-// These tests hold it against a reader written with the plain stream
-// operations it stands in for (`in >> c` for skipping reads, `in.get(c)` for
-// raw ones) over many generated texts: same names, same parameters, same
-// position and state of the stream after every step.
+// The skill text reader takes characters straight from the stream buffer,
+// and the plan reader straight from its text. These tests hold both against
+// a reader written with the plain stream operations they stand in for
+// (`in >> c` for skipping reads, `in.get(c)` for raw ones) over many
+// generated texts: same names, same parameters, same position and state of
+// the stream after every step; for the plan reader the same skills and the
+// same error.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,9 +12,11 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SkillTestHelpers.h"
+#include "skills/CActionPlan.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/SkillText.h"
 
@@ -139,8 +143,48 @@ void ExpectReadersAgreeOn(std::istream& real, std::istream& reference, std::size
     FAIL() << "the reader did not come to the end of the text";
 }
 
+// The kind the plan reader makes of a name, by its name, or "" outside the table.
+std::string KindNamed(const std::string& name) {
+    if (name == "GoToPoint") return "GoToPoint";
+    if (name == "Kick" || name == "StandUp" || name == "TurnToBall" || name == "WalkBack") return "Kick";
+    return "";
+}
+
+// The plan reader reads its text in place, not through a stream: it must make
+// the same skills of it as the plain stream reads, and stop with the error at
+// the same name.
+void ExpectPlanReaderAgrees(const std::string& text) {
+    std::istringstream reference(text);
+    std::vector<std::pair<std::string, Params>> expected;
+    bool unknown = false;
+    for (std::string name = ReferenceName(reference); !name.empty(); name = ReferenceName(reference)) {
+        const std::string kind = KindNamed(name);
+        if (kind.empty()) {
+            unknown = true;
+            break;
+        }
+        Params params = ReferenceParams(reference);
+        expected.emplace_back(kind, std::move(params));
+    }
+
+    CActionPlan plan;
+    bool threw = false;
+    try {
+        plan.Read(text);
+    } catch (const char* error) {
+        threw = true;
+        EXPECT_STREQ(error, "Unknown high skill.");
+    }
+    EXPECT_EQ(threw, unknown);
+    std::vector<std::pair<std::string, Params>> read;
+    for (int i = 0; i < plan.GetCount(); ++i) read.emplace_back(plan.GetAt(i)->GetName(), ParamsOf(*plan.GetAt(i)));
+    EXPECT_EQ(read, expected);
+    plan.Reset(true);
+}
+
 void ExpectReadersAgree(const std::string& text) {
     SCOPED_TRACE("text \"" + Printable(text) + "\"");
+    ExpectPlanReaderAgrees(text);
     {
         std::istringstream real(text);
         std::istringstream reference(text);
