@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "containers/OwnedElements.h"
 #include "world/Vector3D.h"
 
 namespace {
@@ -12,12 +13,9 @@ IPCVector3D* HostImage(Vector3D* vector) { return reinterpret_cast<IPCVector3D*>
 }  // namespace
 
 void CWorldFloor::Clear() {
-    for (CPlayer* player : m_players1) delete player;
-    for (CPlayer* player : m_players2) delete player;
-    for (CFlag* flag : m_flags) delete flag;
-    m_players1.clear();
-    m_players2.clear();
-    m_flags.clear();
+    DeleteElements(m_players1);
+    DeleteElements(m_players2);
+    DeleteElements(m_flags);
 }
 
 void CWorldFloor::Refresh(IPCCallback host) {
@@ -37,11 +35,11 @@ void CWorldFloor::Refresh(IPCCallback host) {
     FetchFlags(host);
 }
 
-void CWorldFloor::FetchPlayers(IPCCallback host, std::vector<CPlayer*>& list, std::uint8_t firstList,
+void CWorldFloor::FetchPlayers(IPCCallback host, CStack<CPlayer*>& list, std::uint8_t firstList,
                                const std::int32_t* ids, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
         CPlayer* player = new CPlayer();
-        list.push_back(player);
+        list.Add(player);
         player->m_id = ids[i];
         PlayerKeyArgs key = {&firstList, &player->m_id};
         PlayerDataArgs data = {&player->m_scalar, HostImage(&player->m_vec1), HostImage(&player->m_vec2)};
@@ -59,11 +57,11 @@ void CWorldFloor::FetchFlags(IPCCallback host) {
     std::unique_ptr<IPCVector3D*[]> vectors(new IPCVector3D*[2 * count]);
     for (std::int32_t k = 0; k < count; ++k) {
         CFlag* flag = new CFlag();
-        m_flags.push_back(flag);
+        m_flags.Add(flag);
         vectors[k] = HostImage(&flag->m_vec1);
         vectors[count + k] = HostImage(&flag->m_vec2);
     }
     FlagListArgs second = {&count, ids.get(), vectors.get(), vectors.get() + count};
     host(IPC_GET_FLAGS, nullptr, &second);
-    for (std::int32_t k = 0; k < count; ++k) m_flags[k]->m_id = ids[k];
+    for (std::int32_t k = 0; k < count; ++k) m_flags.GetAt(k)->m_id = ids[k];
 }
