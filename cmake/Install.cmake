@@ -11,7 +11,7 @@ install(TARGETS skillplanner
 install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skillplanner)
 
 # Named one by one: a stray file lying in docs/ or scenarios/ stays out.
-set(_docs protocol.md planhost.md)
+set(_docs protocol.md planhost.md validator.md report.md)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/host-authors-README.md DESTINATION . RENAME README.md)
 else()
