@@ -1,13 +1,14 @@
 // planhost's cycle through the host kit (answering, judging, and tracing as
 // text, as JSON or not at all) beside the plug-in's own cycle with the bare
 // in-process host; planhost's world refresh as the world grows tenfold, with
-// the plug-in and with the refresh's floor in its place; and the host's
+// the plug-in and with a plug-in that only asks in its place; and the host's
 // change-text applier on many front inserts.
 #include <benchmark/benchmark.h>
 
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "ApplyChanges.h"
 #include "BenchCounters.h"
@@ -18,7 +19,6 @@
 #include "ChangeText.h"
 #include "PlayScenario.h"
 #include "TraceSinks.h"
-#include "WorldFloor.h"
 
 namespace {
 
@@ -131,30 +131,55 @@ BENCHMARK(BM_PlanhostWorld)->Apply([](benchmark::internal::Benchmark* bench) {
     WithMinimum(bench)->ArgName("players")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 });
 
-// The world refresh's floor in place of the plug-in: what is left is
-// planhost's own side (decoding, rules, answers), which must be linear.
-CWorldFloor* g_pFloorPlugin = nullptr;
+// A plug-in that makes the world requests and keeps nothing: what is left is
+// planhost's own side (decoding, rules, answers), which must be linear. The
+// plug-in's own lists grow 32 slots at a time, which is not.
+std::vector<std::int32_t> g_askedIds;
 
-void IPC_CDECL FloorPlugin(std::int32_t msg, void*, void* lparam) {
-    if (msg == IPC_CREATE) *static_cast<CreateArgs*>(lparam)->pReply = 3;
-    if (msg == IPC_UPDATE_WORLD) g_pFloorPlugin->Refresh(&CHostSession::Callback);
+void AskWorld() {
+    std::int32_t counts[2] = {0, 0};
+    PlayerIdsArgs ids = {&counts[0], &counts[1], nullptr, nullptr};
+    CHostSession::Callback(IPC_GET_PLAYER_IDS, nullptr, &ids);
+    g_askedIds.resize(static_cast<std::size_t>(counts[0]) + static_cast<std::size_t>(counts[1]) + 1);
+    ids.pIds1 = g_askedIds.data();
+    ids.pIds2 = g_askedIds.data() + counts[0];
+    CHostSession::Callback(IPC_GET_PLAYER_IDS, nullptr, &ids);
+
+    double scalar = 0.0;
+    IPCVector3D vec1 = {};
+    IPCVector3D vec2 = {};
+    PlayerDataArgs data = {&scalar, &vec1, &vec2};
+    for (std::uint8_t first : {std::uint8_t{1}, std::uint8_t{0}}) {
+        const std::int32_t* list = first != 0 ? ids.pIds1 : ids.pIds2;
+        for (std::int32_t i = 0; i < counts[first != 0 ? 0 : 1]; ++i) {
+            std::int32_t id = list[i];
+            PlayerKeyArgs key = {&first, &id};
+            CHostSession::Callback(IPC_GET_PLAYER, &key, &data);
+        }
+    }
+    std::int32_t flags = 0;
+    FlagListArgs flagArgs = {&flags, nullptr, nullptr, nullptr};
+    CHostSession::Callback(IPC_GET_FLAGS, nullptr, &flagArgs);
 }
 
-void BM_PlanhostWorldOnFloor(benchmark::State& state) {
+void IPC_CDECL AskingPlugin(std::int32_t msg, void*, void* lparam) {
+    if (msg == IPC_CREATE) *static_cast<CreateArgs*>(lparam)->pReply = 3;
+    if (msg == IPC_UPDATE_WORLD) AskWorld();
+}
+
+void BM_PlanhostWorldAskingOnly(benchmark::State& state) {
     const auto players = static_cast<std::int32_t>(state.range(0));
     const CScenario scenario = MatchScenario(players, 0, {EHostMessage::UpdateWorld});
-    CWorldFloor floor;
-    g_pFloorPlugin = &floor;
     long long breaches = 0;
     const CAllocationWindow allocations;
     for (auto _ : state) {
         CScenarioAnswers answers(scenario.m_plan);
-        breaches += PlayScenario(&FloorPlugin, scenario, 1, answers, nullptr, nullptr);
+        breaches += PlayScenario(&AskingPlugin, scenario, 1, answers, nullptr, nullptr);
     }
     allocations.Report(state, "player", players);
-    if (breaches != 0) state.SkipWithError("the floor broke the protocol");
+    if (breaches != 0) state.SkipWithError("the asking plug-in broke the protocol");
 }
-BENCHMARK(BM_PlanhostWorldOnFloor)->Apply([](benchmark::internal::Benchmark* bench) {
+BENCHMARK(BM_PlanhostWorldAskingOnly)->Apply([](benchmark::internal::Benchmark* bench) {
     WithMinimum(bench)->ArgName("players")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 });
 
