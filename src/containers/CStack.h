@@ -29,6 +29,12 @@ public:
     T GetAt(int index) const { return m_items[index]; }
 
     void Add(T item) {
+        // With a free slot and no more than the allowed slack after the add,
+        // ResizeAt would keep the block: take the slot directly.
+        if (m_count < m_capacity && m_capacity - m_count <= 2 * m_growBy + 1) {
+            m_items[m_count++] = item;
+            return;
+        }
         const int i = m_count;
         ResizeAt(i, 1);
         m_items[i] = item;
@@ -76,8 +82,13 @@ private:
 
 template <typename T>
 std::int64_t CStack<T>::NewCapacity(std::int64_t newCount) const {
-    std::int64_t capacity = (newCount / m_growBy) * m_growBy;
-    if (newCount % m_growBy != 0) capacity += m_growBy;
+    // newCount is never negative and fits 32 unsigned bits, and the step is
+    // positive: one 32-bit division gives quotient and remainder, the sums
+    // stay 64-bit so that they cannot wrap.
+    const auto count = static_cast<std::uint32_t>(newCount);
+    const auto step = static_cast<std::uint32_t>(m_growBy);
+    std::int64_t capacity = std::int64_t{count / step} * step;
+    if (count % step != 0) capacity += m_growBy;
     if (capacity - newCount < m_growBy / 2) capacity += m_growBy;
     return capacity;
 }

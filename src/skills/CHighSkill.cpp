@@ -47,8 +47,3 @@ CHighSkill& CHighSkill::CopyParams(const CHighSkill& source) {
     }
     return *this;
 }
-
-void CHighSkill::AppendParam(std::unique_ptr<std::string> param) {
-    m_params.Add(param.get());
-    param.release();
-}

@@ -1,7 +1,8 @@
 #include "skills/SkillText.h"
 
-#include <string_view>
+#include <memory>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include "skills/CHighSkill.h"
@@ -57,22 +58,35 @@ bool ReadNameStart(skill_text::CTextScanner& text, char& first) {
     return text.SkippingReadUntil(first, nullptr, kNameStart | kNul) && first != '\0';
 }
 
-// ReadQuotedValue, with a value that stands in the text in one piece, its
-// closing quote and the character after it taken straight from the view.
-std::string ReadValue(skill_text::CTextScanner& text, char& next) {
+// The longest value that a std::string holds without a block of its own.
+std::size_t InPlaceCapacity() {
+    static const std::size_t capacity = std::string().capacity();
+    return capacity;
+}
+
+// ReadQuotedValue, as the stored parameter, with a value that stands in the
+// text in one piece, its closing quote and the character after it taken
+// straight from the view.
+std::unique_ptr<std::string> ReadValue(skill_text::CTextScanner& text, char& next) {
     const char* begin = nullptr;
     const char* end = nullptr;
     if (text.PeekRun(skill_text::char_class::kQuote, begin, end)) {
         const int after = text.PeekAt(end + 1);
         if (after != std::char_traits<char>::eof() && !skill_text::IsTextSpace(after) && after != '"') {
-            // Made before the scanner moves on, as the reads would have it.
+            next = std::char_traits<char>::to_char_type(after);
+            // The value's own block, when it needs one, is made before the
+            // scanner moves on and the string object after, as the reads
+            // would have it. The view stays valid until the next read.
+            if (static_cast<std::size_t>(end - begin) <= InPlaceCapacity()) {
+                text.SkipTo(end + 2);
+                return std::make_unique<std::string>(begin, end);
+            }
             std::string value(begin, end);
             text.SkipTo(end + 2);
-            next = std::char_traits<char>::to_char_type(after);
-            return value;
+            return std::make_unique<std::string>(std::move(value));
         }
     }
-    return ReadQuotedValue(text, next);
+    return std::make_unique<std::string>(ReadQuotedValue(text, next));
 }
 
 }  // namespace
@@ -138,7 +152,7 @@ void CHighSkill::ReadParams(skill_text::CTextScanner& text) {
 
     for (;;) {
         char next = 0;
-        AppendParam(std::make_unique<std::string>(ReadValue(text, next)));
+        AppendParam(ReadValue(text, next));
         if (next == ')') return;
         // The blank after the comma and the next value's opening quote, in
         // the written form; whatever they are, they are dropped.
