@@ -2,11 +2,11 @@
 
 namespace {
 
-// The plan's length after command, by the same index rules as the plan.
+// The plan's length after command, by the plan's index rules.
 int CountAfter(const CChangeCommand& command, int count) {
     switch (command.m_kind) {
         case EChangeKind::Delete:
-            return count > 0 && command.m_index < count ? count - 1 : count;
+            return DeletePosition(command.m_index, count) >= 0 ? count - 1 : count;
         case EChangeKind::Clear:
             return 0;
         case EChangeKind::Insert:
@@ -25,7 +25,7 @@ bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, 
     int count = plan.GetCount();
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const CChangeCommand& command = commands[i];
-        if (command.m_kind == EChangeKind::Set && (command.m_index < 0 || command.m_index >= count)) {
+        if (command.m_kind == EChangeKind::Set && !IsInPlan(command.m_index, count)) {
             error = "command " + std::to_string(i + 1) + ": set " + std::to_string(command.m_index) +
                     " outside a plan of " + std::to_string(count) + " skills";
             return false;

@@ -16,24 +16,33 @@ std::string FormatSkill(const CHostSkill& skill) {
     return text;
 }
 
+int InsertPosition(int index, int count) { return index < 0 || index > count ? count : index; }
+
+int DeletePosition(int index, int count) {
+    if (count == 0 || index >= count) return -1;
+    return index < 0 ? count - 1 : index;
+}
+
+bool IsInPlan(int index, int count) { return index >= 0 && index < count; }
+
 void CHostPlan::Insert(int index, const CHostSkill& skill) {
-    const bool append = index < 0 || index > GetCount();
-    if (append) {
+    const int position = InsertPosition(index, GetCount());
+    if (position == GetCount()) {
         m_skills.push_back(skill);
-    } else if (index == 0) {
+    } else if (position == 0) {
         m_skills.push_front(skill);
     } else {
-        m_skills.insert(m_skills.begin() + index, skill);
+        m_skills.insert(m_skills.begin() + position, skill);
     }
 }
 
 void CHostPlan::Delete(int index) {
-    if (m_skills.empty() || index >= GetCount()) return;
-    m_skills.erase(index < 0 ? m_skills.end() - 1 : m_skills.begin() + index);
+    const int position = DeletePosition(index, GetCount());
+    if (position >= 0) m_skills.erase(m_skills.begin() + position);
 }
 
 bool CHostPlan::Set(int index, const CHostSkill& skill) {
-    if (index < 0 || index >= GetCount()) return false;
+    if (!IsInPlan(index, GetCount())) return false;
     m_skills[static_cast<std::size_t>(index)].m_values = skill.m_values;
     return true;
 }

@@ -20,14 +20,21 @@ struct CHostSkill {
 // The skill's text form: Name("value", "va""lue"), quotes doubled.
 std::string FormatSkill(const CHostSkill& skill);
 
+// The index rules of a plan of count skills, the same as the plug-in's, for
+// every host-side copy of a plan: a negative or past-the-end insert appends,
+// a negative delete takes the last skill, a delete past the end takes none
+// (-1), a set must name a skill of the plan.
+int InsertPosition(int index, int count);
+int DeletePosition(int index, int count);
+bool IsInPlan(int index, int count);
+
 class CHostPlan {
 public:
     int GetCount() const { return static_cast<int>(m_skills.size()); }
     const CHostSkill& GetAt(int index) const { return m_skills[static_cast<std::size_t>(index)]; }
 
-    // The same index rules as the plug-in's plan, so that both copies stay
-    // equal: negative or past-the-end inserts append, negative deletes the
-    // last skill, a delete past the end does nothing.
+    // By the index rules above, so that the host's and the plug-in's copies
+    // stay equal.
     void Insert(int index, const CHostSkill& skill);
     void Delete(int index);
     void Clear() { m_skills.clear(); }

@@ -20,20 +20,19 @@ struct CReplay {
         if (skill.m_beforeIndex >= 0) m_beforeMarks[static_cast<std::size_t>(skill.m_beforeIndex)] = ESkillMark::Deleted;
     }
 
-    // The index rules of the host's plan: a negative or past-the-end insert
-    // appends, a negative delete takes the last skill, a delete past the end
-    // does nothing, a set outside the plan fails the whole text.
+    // By the host plan's index rules; a set outside the plan fails the whole
+    // text.
     bool Apply(const CChangeCommand& command) {
         const int count = static_cast<int>(m_skills.size());
         switch (command.m_kind) {
             case EChangeKind::Insert: {
-                const int position = command.m_index < 0 || command.m_index > count ? count : command.m_index;
+                const int position = InsertPosition(command.m_index, count);
                 m_skills.insert(m_skills.begin() + position, CReplayedSkill{command.m_skill, -1, false});
                 return true;
             }
             case EChangeKind::Delete: {
-                if (count == 0 || command.m_index >= count) return true;
-                const int position = command.m_index < 0 ? count - 1 : command.m_index;
+                const int position = DeletePosition(command.m_index, count);
+                if (position < 0) return true;
                 Drop(m_skills[static_cast<std::size_t>(position)]);
                 m_skills.erase(m_skills.begin() + position);
                 return true;
@@ -43,7 +42,7 @@ struct CReplay {
                 m_skills.clear();
                 return true;
             case EChangeKind::Set: {
-                if (command.m_index < 0 || command.m_index >= count) return false;
+                if (!IsInPlan(command.m_index, count)) return false;
                 CReplayedSkill& skill = m_skills[static_cast<std::size_t>(command.m_index)];
                 skill.m_skill.m_values = command.m_skill.m_values;
                 skill.m_set = true;
