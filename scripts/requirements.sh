@@ -59,8 +59,11 @@ missing_for_leg() {
     ci)
       missing_for_build
       have_cmake_config GTest || echo "GoogleTest's CMake config (libgtest-dev)"
-      # The example host's pkg-config build, the report page's checks and rendering.
+      # The example host's pkg-config build, the DEB's library dependencies, the
+      # report page's checks and rendering.
       command -v pkg-config >/dev/null || echo "pkg-config (pkg-config)"
+      command -v dpkg-shlibdeps >/dev/null || echo "dpkg-shlibdeps (dpkg-dev)"
+      command -v file >/dev/null || echo "file (file)"
       command -v make >/dev/null || echo "make (make)"
       command -v python3 >/dev/null || echo "python3 (python3)"
       command -v chromium >/dev/null || echo "chromium (chromium)"
