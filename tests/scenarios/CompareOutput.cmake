@@ -1,16 +1,8 @@
 # cmake -DEXPECTED_FILE=F -DOUTPUT_FILE=O -P CompareOutput.cmake -- PROGRAM ARGS...
 # Runs the program with its stdout into O, then passes when it exited 0 and O
 # is F byte for byte.
-set(_command)
-set(_seen_separator OFF)
-math(EXPR _last "${CMAKE_ARGC} - 1")
-foreach(_i RANGE ${_last})
-  if(_seen_separator)
-    list(APPEND _command "${CMAKE_ARGV${_i}}")
-  elseif(CMAKE_ARGV${_i} STREQUAL "--")
-    set(_seen_separator ON)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/CommandAfterSeparator.cmake)
+command_after_separator(_command)
 
 execute_process(COMMAND ${_command} RESULT_VARIABLE _status OUTPUT_FILE "${OUTPUT_FILE}")
 if(NOT _status EQUAL 0)

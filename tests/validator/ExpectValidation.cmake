@@ -1,16 +1,8 @@
 # cmake -DEXIT=N -DEXPECTED="REGEX;REGEX..." [-DSTREAM=stderr] -P ExpectValidation.cmake -- PROGRAM ARGS...
 # Passes when the program exits with status N and its stdout (or stderr)
 # matches every REGEX.
-set(_command)
-set(_seen_separator OFF)
-math(EXPR _last "${CMAKE_ARGC} - 1")
-foreach(_i RANGE ${_last})
-  if(_seen_separator)
-    list(APPEND _command "${CMAKE_ARGV${_i}}")
-  elseif(CMAKE_ARGV${_i} STREQUAL "--")
-    set(_seen_separator ON)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/CommandAfterSeparator.cmake)
+command_after_separator(_command)
 
 execute_process(COMMAND ${_command} RESULT_VARIABLE _status OUTPUT_VARIABLE _stdout ERROR_VARIABLE _stderr)
 set(_output "${_stdout}")

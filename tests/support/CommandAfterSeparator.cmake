@@ -1,0 +1,15 @@
+# For the check scripts run as cmake -D... -P SCRIPT -- PROGRAM ARGS...:
+# sets OUT to the list of the arguments after "--", the command to run.
+function(command_after_separator out)
+  set(command)
+  set(seen_separator OFF)
+  math(EXPR last "${CMAKE_ARGC} - 1")
+  foreach(i RANGE ${last})
+    if(seen_separator)
+      list(APPEND command "${CMAKE_ARGV${i}}")
+    elseif(CMAKE_ARGV${i} STREQUAL "--")
+      set(seen_separator ON)
+    endif()
+  endforeach()
+  set(${out} "${command}" PARENT_SCOPE)
+endfunction()
