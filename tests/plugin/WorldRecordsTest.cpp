@@ -9,21 +9,11 @@
 
 #include "AllocationHook.h"
 #include "CFakeHost.h"
+#include "InProcessWorld.h"
 #include "plugin/CPlugin.h"
 #include "plugin/Dispatch.h"
 
 namespace {
-
-void IPC_CDECL DispatchInProcess(std::int32_t msg, void* wparam, void* lparam) {
-    ProcessHostMessage(msg, wparam, lparam);
-}
-
-void ExpectVector(const Vector3D& actual, const CHostVector& expected) {
-    EXPECT_EQ(actual.m_x, expected.x);
-    EXPECT_EQ(actual.m_y, expected.y);
-    EXPECT_EQ(actual.m_z, expected.z);
-    EXPECT_EQ(actual.m_tag, expected.tag);
-}
 
 std::vector<std::int32_t> IdsOf(const CStack<CPlayer*>& list) {
     std::vector<std::int32_t> ids;
