@@ -164,6 +164,7 @@ CScenario ReadScenario(const json& document) {
     CScenario scenario;
     if (const json* d = Member(document, "description")) {
         if (!d->is_string()) Fail("/description", "a string", *d);
+        scenario.m_description = d->get<std::string>();
     }
     if (const json* plan = Member(document, "plan")) scenario.m_plan = ReadPlan(*plan, "/plan");
     if (const json* cycles = Member(document, "cycles")) {

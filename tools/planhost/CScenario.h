@@ -20,6 +20,7 @@ struct CCycle {
 };
 
 struct CScenario {
+    std::string m_description;  // free text for the reader; empty when not given
     CHostPlan m_plan;
     std::vector<CCycle> m_cycles;
 };

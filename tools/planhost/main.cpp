@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     if (expecting) trace.AddSink(expect);
     std::optional<CReportSink> report;
     if (!options.m_report.empty()) {
-        report.emplace(options.m_scenario);
+        report.emplace(options.m_scenario, scenario.m_description);
         if (!report->Open(options.m_report, error)) return Fail(error);
         trace.AddSink(*report);
     }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -11,24 +10,12 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The scenario was read once already; a file that reads differently now
-// just gives no description.
-std::string ScenarioDescription(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const CTraceEvent scenario = CTraceEvent::parse(text.str(), nullptr, false);
-    if (!scenario.is_object()) return {};
-    const auto found = scenario.find("description");
-    return found != scenario.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 std::string Reason() { return errno != 0 ? std::strerror(errno) : "write error"; }
 
 }  // namespace
 
-CReportSink::CReportSink(const std::string& scenarioPath)
-    : m_writer(FileName(scenarioPath), ScenarioDescription(scenarioPath)) {}
+CReportSink::CReportSink(const std::string& scenarioPath, const std::string& description)
+    : m_writer(FileName(scenarioPath), description) {}
 
 bool CReportSink::Open(const std::string& path, std::string& error) {
     m_path = path;

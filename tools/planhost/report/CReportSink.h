@@ -13,7 +13,7 @@ class CReportSink : public CTraceSink {
 public:
     // The page is titled with the scenario's file name and shows its
     // description.
-    explicit CReportSink(const std::string& scenarioPath);
+    CReportSink(const std::string& scenarioPath, const std::string& description);
 
     // Opens the page's file before the run, so that a path that cannot be
     // written fails at once; false with the path and the reason in error.
