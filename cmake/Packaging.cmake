@@ -14,11 +14,9 @@ else()
   # The plug-in's and planhost's library dependencies, as dpkg-shlibdeps
   # reads them from the binaries.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The plug-in is a module that hosts load by its path, never a library the
-  # dynamic linker looks up: no ldconfig. Its maintainer scripts would also
-  # make dpkg keep the removed package in state "rc", waiting for a purge
-  # that has nothing to remove.
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_LDCONFIG OFF)
+  # No maintainer scripts: the plug-in needs no ldconfig, and a postrm would
+  # keep a removed package in state "rc".
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebWithoutLdconfig.cmake)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
   endif()
