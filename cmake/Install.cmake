@@ -11,18 +11,25 @@ install(TARGETS skillplanner
 install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skillplanner)
 
 # Named one by one: a stray file lying in docs/ or scenarios/ stays out.
-set(_docs protocol.md planhost.md validator.md report.md)
+set(_docs host-authors.md protocol.md planhost.md validator.md report.md)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/host-authors-README.md DESTINATION . RENAME README.md)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR})
+  # The package's README is for whoever holds the package; the repository's
+  # README points at sources the package does not hold.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/package-README.md DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR} RENAME README.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR})
   list(APPEND _docs plugin-authors.md benchmarks.md bench-planning.svg)
 endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR})
 list(TRANSFORM _docs PREPEND ${PROJECT_SOURCE_DIR}/docs/)
 install(FILES ${_docs} DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR}/docs)
 
 if(TARGET planhost)
   install(TARGETS planhost RUNTIME DESTINATION ${SKILLPLANNER_INSTALL_BINDIR})
+  if(NOT WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/man/planhost.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
   foreach(_name IN LISTS SKILLPLANNER_GOLDEN_SCENARIOS)
     install(FILES ${PROJECT_SOURCE_DIR}/scenarios/${_name}.json ${PROJECT_SOURCE_DIR}/scenarios/${_name}.expected.jsonl
       DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR}/scenarios)

@@ -3,6 +3,22 @@
 # naming the Debian package that brings it, and prints nothing when all is
 # there. Nothing here installs anything.
 
+# The Debian packages LEG... need (scripts/packages.txt), one a line, each
+# once. Fails, naming it, on a leg the list does not know.
+packages_for() {
+  local list leg line words=()
+  list="$(dirname "${BASH_SOURCE[0]}")/packages.txt"
+  for leg in "$@"; do
+    line=$(grep -m 1 "^$leg:" "$list") || {
+      echo "scripts/packages.txt lists no leg '$leg'" >&2
+      return 1
+    }
+    read -ra line <<<"${line#*:}"
+    words+=("${line[@]}")
+  done
+  printf '%s\n' "${words[@]}" | awk '!seen[$0]++'
+}
+
 # Where CMake's find_package looks on a Debian machine.
 config_prefixes=(/usr /usr/local)
 
@@ -67,6 +83,7 @@ missing_for_leg() {
       command -v make >/dev/null || echo "make (make)"
       command -v python3 >/dev/null || echo "python3 (python3)"
       command -v chromium >/dev/null || echo "chromium (chromium)"
+      command -v man >/dev/null || echo "man (man-db)"
       ;;
     asan)
       missing_for_leg ci
@@ -80,7 +97,7 @@ missing_for_leg() {
     mingw32)
       missing_for_build
       local tool
-      for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump; do
+      for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump i686-w64-mingw32-windres; do
         command -v "$tool" >/dev/null || echo "$tool (g++-mingw-w64-i686)"
       done
       for tool in wine wineboot wineserver; do

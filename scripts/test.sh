@@ -1,123 +1,80 @@
 #!/usr/bin/env bash
-# Builds and runs every test leg: ci, asan, then the 32-bit targets linux32
-# (g++ -m32) and mingw32 (the Windows DLL cross-built, its tests and its
-# release archive run under wine), and last a short run of every fuzzer
-# (FUZZ_SECONDS per target, 45 by default).
-# Installs what the legs lack first (scripts/install-deps.sh --cross). Every
-# leg runs even when an earlier one fails; the run ends with a table of the
-# legs and the tests inside them, and fails when a leg failed. A leg whose
-# tools are still missing is skipped, which fails the run under CI (CI=true).
+# Builds and runs the test legs, each to its end even when an earlier one
+# failed, and sums them up; see usage() below. A leg's full output goes to its
+# log under build/test-report/, so that a passing run stays short.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+
+all_legs=(ci asan linux32 mingw32 fuzz)
+
+usage() {
+  cat <<USAGE
+usage: scripts/test.sh [LEG...]
+Builds and runs the test legs named, or all of them in this order:
+  ci       Linux x86_64, warnings are errors
+  asan     AddressSanitizer and UndefinedBehaviorSanitizer
+  linux32  32-bit Linux (g++ -m32)
+  mingw32  the 32-bit Windows DLL and planhost.exe, tests and archive under wine
+  fuzz     a short run of every libFuzzer target
+Installs what the legs lack first (scripts/install-deps.sh). Each leg's output
+goes to build/test-report/LEG.log, its CTest JUnit report to
+build/test-report/LEG.xml; a failing leg prints the tail of its log.
+The last two lines sum up: "tests: N passed, M failed, K skipped" for the
+tests of every leg, then "N passed, M failed" for the legs. Exits 1 when a
+leg failed.
+Environment:
+  FUZZ_SECONDS  seconds each fuzz target runs (default 45)
+  CI            when "true", a leg skipped for a missing tool fails the run
+USAGE
+}
+
+legs=()
+for arg in "$@"; do
+  case "$arg" in
+    -h | --help) usage; exit 0 ;;
+    ci | asan | linux32 | mingw32 | fuzz) legs+=("$arg") ;;
+    *) echo "scripts/test.sh: unknown leg or option '$arg'" >&2; usage >&2; exit 2 ;;
+  esac
+done
+[ ${#legs[@]} -gt 0 ] || legs=("${all_legs[@]}")
+
 source scripts/requirements.sh
-
-legs=(ci asan linux32 mingw32 fuzz)
-
-# Counts a CTest JUnit report: prints "PASSED FAILED SKIPPED", then a line
-# per test that did not pass. A skipped test must say why: a GoogleTest skip
-# gives its message on the line after "...: Skipped", any other skip its
-# first line of output; a skip with no reason counts as a failure.
-count_junit() {
-  awk '
-    function unescape(s) {
-      gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s)
-      gsub(/&apos;/, "\047", s); gsub(/&amp;/, "\\&", s)
-      return s
-    }
-    /<testcase / {
-      name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
-      status = $0; sub(/.*status="/, "", status); sub(/".*/, "", status)
-      gtest_skip = 0; reason = ""; first = ""; after_skip = 0
-      next
-    }
-    status == "" { next }
-    after_skip { reason = $0; after_skip = 0 }
-    /: Skipped$/ { gtest_skip = 1; after_skip = 1 }
-    {
-      line = $0; sub(/^[ \t]*<system-out>/, "", line)
-      if (first == "" && line !~ /^[ \t]*(<|$)/) first = line
-    }
-    /<\/testcase>/ {
-      if (!gtest_skip) reason = first
-      if (status == "run") passed++
-      else if (status == "disabled") { skipped++; notes = notes "  skipped " name ": disabled\n" }
-      else if (status == "notrun" && reason != "") { skipped++; notes = notes "  skipped " name ": " unescape(reason) "\n" }
-      else if (status == "notrun") { failed++; notes = notes "  FAILED " name ": skipped without a reason\n" }
-      else { failed++; notes = notes "  FAILED " name "\n" }
-      status = ""
-    }
-    END { printf "%d %d %d\n%s", passed, failed, skipped, notes }
-  ' "$1"
-}
-
-# The archive must work on its own: its planhost.exe finds the DLL beside it,
-# needs no runtime DLL, reports the project's version, and replays every
-# bundled scenario as recorded.
-check_windows_archive() {
-  local build=build/mingw32 version archive unpacked scenario count=0
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-  archive="$build/package/skillplanner-$version-win32.zip"
-  [ -f "$archive" ] || { echo "no archive $archive"; return 1; }
-  unpacked="$build/archive-check"
-  rm -rf "$unpacked" && mkdir -p "$unpacked"
-  (cd "$unpacked" && cmake -E tar xf "$OLDPWD/$archive") || return 1
-  unpacked="$PWD/$unpacked/skillplanner-$version-win32"
-  wine_run() { cmake/toolchains/wine-run.sh "$PWD/$build/wineprefix" "$unpacked/planhost.exe" "$@"; }
-  if [ "$(wine_run --version)" != "planhost $version" ]; then
-    echo "archive $archive: its planhost.exe does not report version $version"
-    return 1
-  fi
-  for scenario in "$unpacked"/scenarios/*.json; do
-    [ -f "$scenario" ] || continue
-    wine_run --expect "${scenario%.json}.expected.jsonl" "$scenario" >/dev/null || {
-      echo "archive $archive: ${scenario##*/} does not replay as recorded"
-      return 1
-    }
-    count=$((count + 1))
-  done
-  [ "$count" -gt 0 ] || { echo "archive $archive: no scenarios in it"; return 1; }
-  echo "archive $archive: planhost.exe $version, $count bundled scenarios replay as recorded"
-}
 
 # The steps of the leg's workflow preset, with CTest's JUnit report kept for
 # the counts.
 run_ctest_leg() {
   local leg=$1 junit=$2
-  cmake --preset "$leg" && cmake --build --preset "$leg" &&
-    ctest --preset "$leg" --output-junit "$PWD/$junit" || return 1
-  if [ "$leg" = mingw32 ]; then
-    cpack --preset mingw32 && check_windows_archive || return 1
-  fi
+  cmake --preset "$leg" && cmake --build --preset "$leg" -j 8 &&
+    ctest --preset "$leg" -j 8 --output-junit "$PWD/$junit"
 }
 
 # Each fuzz target is one test: passed when scripts/fuzz.sh reports it ok.
 # No counts when no target ran (the fuzzers did not build).
 run_fuzz_leg() {
-  local log=$1 counts=$2 ok failed
-  bash scripts/fuzz.sh "${FUZZ_SECONDS:-45}" 2>&1 | tee "$log"
-  local status=${PIPESTATUS[0]}
+  local log=$1 counts=$2 ok failed status
+  bash scripts/fuzz.sh "${FUZZ_SECONDS:-45}" >"$log" 2>&1
+  status=$?
   ok=$(grep -c '^=== fuzz_[a-z_]*: ok$' "$log")
   failed=$(grep -c '^=== fuzz_[a-z_]*: FAILED' "$log")
   [ $((ok + failed)) -gt 0 ] && printf '%d %d 0\n' "$ok" "$failed" >"$counts"
   return "$status"
 }
 
-# Keeps the order of first appearance.
-unique_lines() {
-  awk '!seen[$0]++'
-}
-
-lacking=$(for leg in "${legs[@]}"; do missing_for_leg "$leg"; done | unique_lines | joined)
+lacking=$(for leg in "${legs[@]}"; do missing_for_leg "$leg"; done | awk '!seen[$0]++' | joined)
 if [ -n "$lacking" ]; then
-  install_lacking scripts/test.sh "$lacking" --cross || exit 1
+  install_lacking scripts/test.sh "$lacking" run "${legs[@]}" || exit 1
 fi
 
-mkdir -p build/test-report
+report=build/test-report
+mkdir -p "$report"
 rows=()
 notes=""
 legs_passed=0
 legs_failed=0
 legs_skipped=0
+tests_passed=0
+tests_failed=0
+tests_skipped=0
 for leg in "${legs[@]}"; do
   lacking=$(missing_for_leg "$leg" | joined)
   if [ -n "$lacking" ]; then
@@ -127,24 +84,28 @@ for leg in "${legs[@]}"; do
     continue
   fi
 
-  echo "=== leg $leg"
-  counts_file=build/test-report/$leg.counts
-  rm -f "$counts_file" "build/test-report/$leg.xml"
+  log=$report/$leg.log
+  counts_file=$report/$leg.counts
+  rm -f "$counts_file" "$report/$leg.xml"
+  echo "=== leg $leg (log: $log)"
   start=$SECONDS
   if [ "$leg" = fuzz ]; then
-    run_fuzz_leg build/test-report/fuzz.log "$counts_file"
+    run_fuzz_leg "$log" "$counts_file"
     ok=$?
   else
-    run_ctest_leg "$leg" "build/test-report/$leg.xml"
+    run_ctest_leg "$leg" "$report/$leg.xml" >"$log" 2>&1
     ok=$?
-    [ -f "build/test-report/$leg.xml" ] && count_junit "build/test-report/$leg.xml" >"$counts_file"
+    [ -f "$report/$leg.xml" ] && python3 scripts/junit_summary.py "$report/$leg.xml" >"$counts_file"
   fi
   elapsed=$((SECONDS - start))
   time=$(printf '%dm%02ds' $((elapsed / 60)) $((elapsed % 60)))
 
-  if [ -f "$counts_file" ]; then
+  if [ -s "$counts_file" ]; then
     read -r passed failed skipped <"$counts_file"
     leg_notes=$(tail -n +2 "$counts_file")
+    tests_passed=$((tests_passed + passed))
+    tests_failed=$((tests_failed + failed))
+    tests_skipped=$((tests_skipped + skipped))
   else
     passed=- failed=- skipped=- leg_notes=""
   fi
@@ -154,12 +115,11 @@ for leg in "${legs[@]}"; do
   else
     result=FAILED
     legs_failed=$((legs_failed + 1))
+    echo "--- the last 40 lines of $log:"
+    tail -n 40 "$log"
   fi
   echo "=== leg $leg: $result"
-  if [ -n "$leg_notes" ]; then
-    echo "$leg_notes"
-    notes+="$leg:"$'\n'"$leg_notes"$'\n'
-  fi
+  [ -n "$leg_notes" ] && notes+="$leg:"$'\n'"$leg_notes"$'\n'
   rows+=("$leg $result $passed $failed $skipped $time")
 done
 
@@ -170,13 +130,14 @@ for row in "${rows[@]}"; do
   printf '%-8s %-8s %7s %7s %8s %7s\n' $row
 done
 [ -n "$notes" ] && printf '\n%s' "$notes"
-summary="$legs_passed passed, $legs_failed failed"
-[ "$legs_skipped" -gt 0 ] && summary+=", $legs_skipped skipped"
-echo "$summary"
-
-[ "$legs_failed" -eq 0 ] || exit 1
+echo "JUnit reports: $report/LEG.xml; logs: $report/LEG.log"
+status=0
+[ "$legs_failed" -eq 0 ] || status=1
 if [ "$legs_skipped" -gt 0 ] && [ "${CI:-}" = true ]; then
-  echo "scripts/test.sh: under CI every leg must run" >&2
-  exit 1
+  echo "scripts/test.sh: under CI every leg must run; $legs_skipped skipped"
+  status=1
 fi
-exit 0
+# CI reads the last line: it stays alone, in this form.
+echo "tests: $tests_passed passed, $tests_failed failed, $tests_skipped skipped"
+echo "$legs_passed passed, $legs_failed failed"
+exit "$status"

@@ -167,11 +167,31 @@ typedef struct LogArgs {
     const char* pszText;
 } LogArgs;
 
-/* IPC_SUBMIT_PLAN, through wparam. The host only reads. */
+/* IPC_SUBMIT_PLAN, through wparam. The host only reads.
+ *
+ * The change text holds the plug-in's edits of the host's plan: commands
+ * joined by ", " (a comma and one blank), applied by the host in order, each
+ * to the plan as the ones before it left it. An empty text is no change.
+ * I is a signed decimal index counted from 0, as the plug-in asked for it,
+ * not as it resolved; SKILL is a skill text, Name("value", ...), in the form
+ * of the plan text. The join adds no escaping: a ", " inside a skill text
+ * belongs to that skill, so a host reads each SKILL to its closing
+ * parenthesis rather than splitting the text at ", ".
+ *  set I SKILL     the skill at I keeps its own name and takes SKILL's
+ *                  values (SKILL's name is not applied). I lies inside the
+ *                  plan.
+ *  delete I        removes the skill at I; a negative I removes the last
+ *                  one; an I at or past the end, or an empty plan, removes
+ *                  nothing.
+ *  clear           removes every skill.
+ *  insert I SKILL  inserts SKILL at I, the skills from I on moving back
+ *                  one place; a negative I, or one past the end, appends.
+ * With the plan A, B, C: "insert 1 K" gives A, K, B, C; "insert 9 K" and
+ * "insert -3 K" give A, B, C, K; "delete -1" gives A, B; "delete 3" leaves
+ * A, B, C; "delete 0, delete 0" gives C. */
 typedef struct SubmitPlanArgs {
-    /* The change text, NUL-terminated, possibly empty: edit commands
-     * ("set I SKILL", "delete I", "clear", "insert I SKILL") joined by ", ".
-     * Written by the plug-in; valid during the call only. */
+    /* The change text above, NUL-terminated, possibly empty. Written by the
+     * plug-in; valid during the call only. */
     const char* pszText;
 } SubmitPlanArgs;
 

@@ -1,6 +1,10 @@
 # The Linux packages: cpack makes the DEB and the TGZ from this build, and
-# each holds the SDK where a host author looks for it.
+# each holds the SDK where a host author looks for it. The DEB, unpacked into
+# an empty root, is enough to build the hosts of its own guide, and dpkg
+# removes it without a trace.
+cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
+include(${CMAKE_CURRENT_LIST_DIR}/BuildGuideHosts.cmake)
 
 set(_out ${WORK_DIR}/packages)
 file(REMOVE_RECURSE ${_out})
@@ -26,7 +30,10 @@ set(_sdk
   lib/cmake/skillplanner/skillplannerConfigVersion.cmake
   ${PKGCONFIGDIR}/skillplanner.pc
   ${DOCDIR}/README.md
-  ${DOCDIR}/docs/protocol.md)
+  ${DOCDIR}/LICENSE
+  ${DOCDIR}/docs/host-authors.md
+  ${DOCDIR}/docs/protocol.md
+  share/man/man1/planhost.1)
 foreach(_name IN LISTS GOLDEN_SCENARIOS)
   list(APPEND _sdk ${DOCDIR}/scenarios/${_name}.json)
 endforeach()
@@ -45,3 +52,34 @@ foreach(_file IN LISTS _sdk)
   endif()
 endforeach()
 message(STATUS "DEB and TGZ hold the SDK: ${_deb}, ${_tgz}")
+
+# The package's README is the package's own, not the repository's.
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xzf ${_tgz} WORKING_DIRECTORY ${_out})
+file(GLOB _readme ${_out}/*/${DOCDIR}/README.md)
+file(READ ${SOURCE_DIR}/docs/package-README.md _packageReadme)
+file(READ ${_readme} _installedReadme)
+if(NOT _installedReadme STREQUAL _packageReadme)
+  message(FATAL_ERROR "the TGZ's README is not docs/package-README.md: ${_readme}")
+endif()
+
+set(_root ${_out}/root)
+execute_process(COMMAND dpkg-deb -x ${_deb} ${_root} RESULT_VARIABLE _status)
+if(NOT _status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x ${_deb} failed (${_status})")
+endif()
+build_guide_hosts(${_root}/usr ${_out}/guide)
+
+# Installed into a dpkg database of its own and removed with dpkg -r alone,
+# the package must be gone, not left in state "rc" (config-files).
+set(_admin ${_out}/dpkg-root)
+file(MAKE_DIRECTORY ${_admin}/var/lib/dpkg/info ${_admin}/var/lib/dpkg/updates ${_admin}/var/lib/dpkg/triggers)
+file(TOUCH ${_admin}/var/lib/dpkg/status)
+set(_dpkg dpkg --root=${_admin} --force-script-chrootless --force-not-root --log=/dev/null)
+execute_process(COMMAND ${_dpkg} --force-depends -i ${_deb} RESULT_VARIABLE _install OUTPUT_VARIABLE _log ERROR_VARIABLE _log)
+execute_process(COMMAND ${_dpkg} -r skillplanner RESULT_VARIABLE _remove OUTPUT_VARIABLE _log2 ERROR_VARIABLE _log2)
+execute_process(COMMAND dpkg-query --admindir=${_admin}/var/lib/dpkg -W "-f=\${Status}" skillplanner
+  OUTPUT_VARIABLE _state ERROR_QUIET)
+if(NOT _install EQUAL 0 OR NOT _remove EQUAL 0 OR (_state AND NOT _state MATCHES "not-installed"))
+  message(FATAL_ERROR "dpkg -i (${_install}) then dpkg -r (${_remove}) left the package in state '${_state}':\n${_log}${_log2}")
+endif()
+message(STATUS "dpkg -r leaves the DEB not installed")

@@ -28,7 +28,7 @@ TEST(Scenario, ReadsPlanWorldAndMessages) {
     const char* text = R"js({
       "plan": ["Kick(\"a, b\")", "GoToPoint(\"1\", \"2\")"],
       "cycles": [{
-        "state": -7, "send": ["plan_action"],
+        "state": -7, "send": ["plan_action", "update_world"],
         "players2": [{"id": 4, "scalar": 2.5, "vec2": {"x": 1, "z": -0.5, "tag": 9}}],
         "flags": [{"id": 11, "vec1": {"y": 3}}]
       }]
@@ -39,8 +39,9 @@ TEST(Scenario, ReadsPlanWorldAndMessages) {
     EXPECT_EQ(scenario.m_plan.ToText(), "Kick(\"a, b\"), GoToPoint(\"1\", \"2\")");
     const CCycle& cycle = scenario.m_cycles.at(0);
     EXPECT_EQ(cycle.m_state, -7);
-    ASSERT_EQ(cycle.m_send.size(), 1u);
+    ASSERT_EQ(cycle.m_send.size(), 2u);
     EXPECT_EQ(cycle.m_send[0], EHostMessage::PlanAction);
+    EXPECT_EQ(cycle.m_send[1], EHostMessage::UpdateWorld);
     const CPlayerData& player = cycle.m_world.Players(1).at(0);
     EXPECT_EQ(cycle.m_world.FindPlayer(1, 4), &player);
     EXPECT_EQ(cycle.m_world.FindPlayer(0, 4), nullptr);
@@ -76,6 +77,8 @@ TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
          "/cycles/0/state: expected an integer, got a number with a fraction"},
         {R"js({"cycles": [{"state": 2147483648}]})js", "/cycles/0/state: expected a 32-bit integer"},
         {R"js({"cycles": [{"stat": 3}]})js", "/cycles/0/stat: unknown member; did you mean \"state\"?"},
+        {R"js({"cycles": [{}, {"send": ["plan_action"], "flags": [{"id": 1}]}]})js",
+         "/cycles/1/flags: world data in a cycle whose \"send\" has no \"update_world\""},
         {R"js({"cycles": [{"players1": [{"id": 1, "vec": {}}]}]})js", "unknown member; did you mean \"vec1\"?"},
         {R"js({"cycles": {}})js", "/cycles: expected an array"},
         {R"js({"cycles": [{"send": ["plan"]}]})js",

@@ -132,6 +132,19 @@ std::vector<EHostMessage> ReadSend(const json& value, const std::string& path) {
     return send;
 }
 
+// World data in a cycle that never refreshes the world would be given and
+// silently never asked for.
+void RequireWorldIsSent(const json& value, const std::string& path, const CCycle& cycle) {
+    for (const char* key : {"players1", "players2", "flags"}) {
+        const json* v = Member(value, key);
+        if (v == nullptr || v->empty()) continue;
+        for (const EHostMessage message : cycle.m_send) {
+            if (message == EHostMessage::UpdateWorld) return;
+        }
+        throw CScenarioError{path + "/" + key, "world data in a cycle whose \"send\" has no \"update_world\""};
+    }
+}
+
 CCycle ReadCycle(const json& value, const std::string& path) {
     RequireObject(value, path, {"state", "players1", "players2", "flags", "send"});
     CCycle cycle;
@@ -140,6 +153,7 @@ CCycle ReadCycle(const json& value, const std::string& path) {
     if (const json* v = Member(value, "players2")) ReadPlayers(*v, path + "/players2", 1, cycle.m_world);
     if (const json* v = Member(value, "flags")) ReadFlags(*v, path + "/flags", cycle.m_world);
     if (const json* v = Member(value, "send")) cycle.m_send = ReadSend(*v, path + "/send");
+    RequireWorldIsSent(value, path, cycle);
     return cycle;
 }
 

@@ -1,7 +1,9 @@
 #include "CReportWriter.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "ChangeText.h"
 #include "FieldView.h"
@@ -189,9 +191,20 @@ const char* CommandClass(EChangeKind kind) {
     return "inserted";
 }
 
-void WriteCommands(std::ostream& out, const std::vector<std::string>& changeTexts, const CPlanChange& change) {
+void WriteCommands(std::ostream& out, const CCycleRecord& cycle, const CPlanChange& change) {
+    const std::vector<std::string>& changeTexts = cycle.m_changeTexts;
     if (changeTexts.empty()) {
-        out << "<p class=\"none\">No planning step in this cycle.</p>";
+        // Why nothing changed: no planning message at all is the scenario's
+        // choice; a planning step without a change text is the plug-in's.
+        if (cycle.m_noSubmit) {
+            out << "<p class=\"problem-note no-submit\">The planning step ended without a change text";
+            if (!cycle.m_noSubmitWhy.empty()) out << ": " << EscapeHtml(cycle.m_noSubmitWhy);
+            out << ".</p>";
+        } else if (cycle.m_planned) {
+            out << "<p class=\"problem-note no-submit\">The planning step ended without a change text.</p>";
+        } else {
+            out << "<p class=\"none\">No planning message in this cycle.</p>";
+        }
         return;
     }
     out << "<ul class=\"commands\">";
@@ -200,7 +213,7 @@ void WriteCommands(std::ostream& out, const std::vector<std::string>& changeText
         const CChangeParse parsed = ParseChangeText(text);
         if (!parsed.m_ok) {
             out << "<li class=\"unparsed\"><code>" << EscapeHtml(text) << "</code> <span class=\"badge problem\">"
-                << "does not parse at byte " << parsed.m_error.m_position << "</span></li>";
+                << "does not parse at character " << parsed.m_error.m_position << "</span></li>";
         } else if (parsed.m_commands.empty()) {
             out << "<li class=\"none\">the empty change text</li>";
         }
@@ -225,7 +238,7 @@ void WritePlanChange(std::ostream& out, const CCycleRecord& cycle) {
     out << "<div class=\"plan-grid\"><div><h4>Before</h4>";
     WritePlanList(out, change.m_before, "before");
     out << "</div><div><h4>Change commands</h4>";
-    WriteCommands(out, cycle.m_changeTexts, change);
+    WriteCommands(out, cycle, change);
     out << "</div><div><h4>After</h4>";
     WritePlanList(out, change.m_after, "after");
     out << "</div></div>";
@@ -296,8 +309,20 @@ void CReportWriter::WriteHeader(std::ostream& out) const {
     if (problems != 0) {
         out << "<div class=\"problems\"><h2>The plug-in broke the protocol " << Plural(problems, "time", "times")
             << "</h2><ol>";
+        // A problem that recurs over cycles is one entry listing them, in the
+        // order the problems first came.
+        std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+        std::map<std::string, std::size_t> entryOf;
         for (const CProblemRecord& problem : m_model.GetProblems()) {
-            out << "<li>" << CycleLabel(problem) << ": " << Describe(problem.m_event) << "</li>";
+            const std::string what = Describe(problem.m_event);
+            const auto found = entryOf.emplace(what, entries.size());
+            if (found.second) entries.push_back({what, {}});
+            entries[found.first->second].second.push_back(CycleLabel(problem));
+        }
+        for (const auto& entry : entries) {
+            out << "<li>";
+            for (std::size_t i = 0; i < entry.second.size(); ++i) out << (i == 0 ? "" : ", ") << entry.second[i];
+            out << ": " << entry.first << "</li>";
         }
         out << "</ol>";
         if (static_cast<long long>(m_model.GetProblems().size()) < problems) {

@@ -26,6 +26,11 @@ void CRunModel::Add(const CTraceEvent& event) {
     if (cycle == nullptr) return;
     if (name == "problem") ++cycle->m_problemCount;
     if (name == "IPC_SUBMIT_PLAN") cycle->m_changeTexts.push_back(TextOf(event, "text"));
+    if (name == "IPC_PLAN_ACTION") cycle->m_planned = true;
+    if (name == "no_submit") {
+        cycle->m_noSubmit = true;
+        cycle->m_noSubmitWhy = TextOf(event, "why");
+    }
     NoteWorld(event, cycle->m_world);
     cycle->m_events.push_back(event);
 }

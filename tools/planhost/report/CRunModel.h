@@ -38,6 +38,11 @@ struct CCycleRecord {
     std::string m_planAfter;
     bool m_closed = false;  // its plan event arrived
     std::vector<std::string> m_changeTexts;
+    bool m_planned = false;  // the host sent a planning message
+    // A planning message that ended without a change text, and the trace's
+    // word on why (empty when it gives none).
+    bool m_noSubmit = false;
+    std::string m_noSubmitWhy;
     int m_problemCount = 0;
 };
 

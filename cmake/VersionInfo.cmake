@@ -1,0 +1,23 @@
+# Every DLL and program the Windows archive ships carries a version resource
+# with the project's version, so that Windows' file properties show it.
+function(skillplanner_version_info target description)
+  if(NOT WIN32 OR NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL EXECUTABLE)
+    set(VERSION_INFO_TYPE VFT_APP)
+    set(VERSION_INFO_FILE ${target}.exe)
+  else()
+    set(VERSION_INFO_TYPE VFT_DLL)
+    set(VERSION_INFO_FILE ${target}.dll)
+  endif()
+  set(VERSION_INFO_NAME ${target})
+  set(VERSION_INFO_DESCRIPTION "${description}")
+  set(_rc ${PROJECT_BINARY_DIR}/version-info/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionInfo.rc.in ${_rc} @ONLY)
+  target_sources(${target} PRIVATE ${_rc})
+endfunction()
+
+skillplanner_version_info(skillplanner "skillplanner decision-making plug-in")
+skillplanner_version_info(planhost "planhost, the skillplanner reference host")
