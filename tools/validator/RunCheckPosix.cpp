@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "CGuardedTexts.h"
 #include "RunCheck.h"
 
 namespace {
@@ -85,6 +86,9 @@ CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, Fatal
     }
     if (!finished) return {false, "did not finish within " + std::to_string(kCheckTimeoutSeconds) + " s"};
     if (WIFSIGNALED(status)) return {false, SignalText(WTERMSIG(status))};
+    if (WIFEXITED(status) && GuardFaultText(WEXITSTATUS(status)) != nullptr) {
+        return {false, GuardFaultText(WEXITSTATUS(status))};
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         return {false, "the process exited with status " + std::to_string(WEXITSTATUS(status))};
     }
