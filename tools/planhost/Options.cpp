@@ -59,7 +59,8 @@ bool ParseRepeat(const std::string& text, long long& repeat) {
 
 // Stores the value of an option that takes a path; refuses an empty one and
 // a second one.
-bool TakePath(const std::string& option, const char* value, std::string& target, bool& given, std::string& error) {
+bool TakePath(const std::string& option, const char* value, std::string& target, bool& given,
+              std::string& error) {
     if (given) {
         error = option + " given twice";
         return false;
@@ -85,7 +86,8 @@ bool TakeCheckNames(const std::string& option, const std::string& value, std::ve
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = value.find(',', start);
-        const std::string name = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string name =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (name.empty()) {
             error = option + " needs check names separated by commas, got \"" + value + "\"";
             return false;
@@ -121,8 +123,8 @@ bool ValidateOptions(const COptions& options, std::string& error) {
 
 // The validator's options without --validate.
 bool RefuseValidatorOptions(const COptions& options, std::string& error) {
-    const char* option = options.m_list               ? "--list"
-                         : options.m_strict           ? "--strict"
+    const char* option = options.m_list                  ? "--list"
+                         : options.m_strict              ? "--strict"
                          : !options.m_onlyChecks.empty() ? "--only"
                          : !options.m_skipChecks.empty() ? "--skip"
                                                          : nullptr;
@@ -182,9 +184,9 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            const std::string closest =
-                ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
-                                  "--validate", "--strict", "--only", "--skip", "--list", "--help", "--version"});
+            const std::string closest = ClosestName(
+                arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
+                      "--validate", "--strict", "--only", "--skip", "--list", "--help", "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;
         } else if (!options.m_scenario.empty()) {

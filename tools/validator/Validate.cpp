@@ -43,7 +43,7 @@ EVerdict VerdictOf(const CCheck& check, const CCheckOutcome& outcome, bool stric
 struct CRun {
     bool m_json = false;
     bool m_strict = false;
-    int m_counts[4] = {0, 0, 0, 0};  // by EVerdict
+    int m_counts[4] = {0, 0, 0, 0};   // by EVerdict
     const CCheck* m_check = nullptr;  // the one running
 
     int Count(EVerdict verdict) const { return m_counts[static_cast<int>(verdict)]; }
@@ -56,8 +56,9 @@ struct CRun {
         ++m_counts[index];
         const std::string what = Printable(outcome.m_what);
         if (m_json) {
-            nlohmann::json line = {
-                {"check", check.m_name}, {"class", CheckClassName(check.m_class)}, {"result", kJsonWords[index]}};
+            nlohmann::json line = {{"check", check.m_name},
+                                   {"class", CheckClassName(check.m_class)},
+                                   {"result", kJsonWords[index]}};
             line["what"] = verdict == EVerdict::kPass ? nlohmann::json() : nlohmann::json(what);
             std::cout << line.dump() << '\n';
         } else if (verdict == EVerdict::kPass) {
@@ -73,7 +74,9 @@ struct CRun {
         const int warnings = Count(EVerdict::kWarn);
         const int skipped = Count(EVerdict::kSkip);
         if (m_json) {
-            std::cout << nlohmann::json{{"passed", passed}, {"failed", failed}, {"warnings", warnings},
+            std::cout << nlohmann::json{{"passed", passed},
+                                        {"failed", failed},
+                                        {"warnings", warnings},
                                         {"skipped", skipped}}
                              .dump()
                       << '\n';

@@ -39,9 +39,9 @@ std::string Growth(const CMemoryFigures& start, const CMemoryFigures& now, int c
     for (const CFigure& figure : figures) {
         if (figure.m_now <= figure.m_start || figure.m_now - figure.m_start <= figure.m_tolerance) continue;
         const std::uint64_t growth = figure.m_now - figure.m_start;
-        found += (found.empty() ? "" : "; ") + std::string(figure.m_name) + " grew by " + std::to_string(growth) +
-                 " bytes over " + std::to_string(cycles) + " cycles (" + std::to_string(growth / cycles) +
-                 " a cycle)";
+        found += (found.empty() ? "" : "; ") + std::string(figure.m_name) + " grew by " +
+                 std::to_string(growth) + " bytes over " + std::to_string(cycles) + " cycles (" +
+                 std::to_string(growth / cycles) + " a cycle)";
     }
     return found;
 }
@@ -72,6 +72,7 @@ CCheckOutcome MemoryGrowth(const std::string& path) {
         probe.Destroy();
         return std::string();
     });
-    if (!missing.empty() && outcome.m_passed) return CheckSkipped("this platform gives no figure of " + missing);
+    if (!missing.empty() && outcome.m_passed)
+        return CheckSkipped("this platform gives no figure of " + missing);
     return outcome;
 }

@@ -80,9 +80,9 @@ CCheckOutcome PlanTextEveryByte(const std::string& path) {
 
 CCheckOutcome PlanTextRejected(const std::string& path) {
     const std::string bytes = EveryByte();
-    return PlanTextSteps(path, EPlanText::Given,
-                         {"Bogus()", "Kick(\"f\"), Bogus(\"x\")", "Kick(\"f\") Kick(\"g\")", "Kick(f)",
-                          ", Kick(\"f\")", "Kick(\"f\"),, Kick(\"g\")", "kick(\"f\")", "Kick(\"f\"))",
-                          bytes + "(\"f\")", bytes},
-                         "a plan text a reader may reject");
+    return PlanTextSteps(
+        path, EPlanText::Given,
+        {"Bogus()", "Kick(\"f\"), Bogus(\"x\")", "Kick(\"f\") Kick(\"g\")", "Kick(f)", ", Kick(\"f\")",
+         "Kick(\"f\"),, Kick(\"g\")", "kick(\"f\")", "Kick(\"f\"))", bytes + "(\"f\")", bytes},
+        "a plan text a reader may reject");
 }
