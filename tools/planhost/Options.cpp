@@ -59,8 +59,7 @@ bool ParseRepeat(const std::string& text, long long& repeat) {
 
 // Stores the value of an option that takes a path; refuses an empty one and
 // a second one.
-bool TakePath(const std::string& option, const char* value, std::string& target, bool& given,
-              std::string& error) {
+bool TakePath(const std::string& option, const char* value, std::string& target, bool& given, std::string& error) {
     if (given) {
         error = option + " given twice";
         return false;
@@ -184,9 +183,9 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
-            const std::string closest = ClosestName(
-                arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
-                      "--validate", "--strict", "--only", "--skip", "--list", "--help", "--version"});
+            const std::string closest =
+                ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
+                                  "--validate", "--strict", "--only", "--skip", "--list", "--help", "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;
         } else if (!options.m_scenario.empty()) {

@@ -18,9 +18,9 @@ struct COptions {
     long long m_repeat = 1;
     bool m_help = false;
     bool m_version = false;
-    bool m_validate = false;                // --validate: no scenario, the plug-in's checks
-    bool m_list = false;                    // --list: with --validate, the checks instead of a run
-    bool m_strict = false;                  // --strict: with --validate, warnings fail
+    bool m_validate = false;  // --validate: no scenario, the plug-in's checks
+    bool m_list = false;      // --list: with --validate, the checks instead of a run
+    bool m_strict = false;    // --strict: with --validate, warnings fail
     std::vector<std::string> m_onlyChecks;  // --only: with --validate, these checks alone
     std::vector<std::string> m_skipChecks;  // --skip: with --validate, all checks but these
 };

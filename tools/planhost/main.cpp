@@ -44,15 +44,13 @@ ProgressFn MakeProgress(long long repeat) {
         const long long percent = total == 0 ? 100 : done * 100 / total;
         if (percent == last && done != total) return;
         last = percent;
-        std::fprintf(stderr, "\rcycle %lld of %lld (%lld%%)%s", done, total, percent,
-                     done == total ? "\n" : "");
+        std::fprintf(stderr, "\rcycle %lld of %lld (%lld%%)%s", done, total, percent, done == total ? "\n" : "");
         std::fflush(stderr);
     };
 }
 
 std::string PluginPath(const COptions& options, const char* argv0) {
-    return options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv0))
-                                    : PluginFilePath(options.m_plugin);
+    return options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv0)) : PluginFilePath(options.m_plugin);
 }
 
 }  // namespace
@@ -103,8 +101,7 @@ int main(int argc, char** argv) {
     }
 
     CTraceObserver trace;
-    CStreamSink printed(std::cout,
-                        options.m_output == EOutput::Json ? ETraceFormat::Json : ETraceFormat::Text);
+    CStreamSink printed(std::cout, options.m_output == EOutput::Json ? ETraceFormat::Json : ETraceFormat::Text);
     CProblemSink problems(std::cerr);
     CStreamSink recorded(record, ETraceFormat::Json);
     if (options.m_output != EOutput::Quiet) trace.AddSink(printed);

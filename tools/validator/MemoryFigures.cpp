@@ -3,8 +3,10 @@
 #include <cstddef>
 
 #if defined(_WIN32)
-#include <psapi.h>
+// windows.h first: psapi.h needs its types.
 #include <windows.h>
+
+#include <psapi.h>
 #else
 #include <malloc.h>
 
