@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Checks.h"
 #include "PlayScenario.h"
 #include "Suggest.h"
 
 const char* const kUsage =
     "Usage: planhost [options] SCENARIO\n"
-    "       planhost --validate [--plugin PATH] [--json]\n"
+    "       planhost --validate [--plugin PATH] [--json] [--strict]\n"
+    "                [--only NAME[,NAME...] | --skip NAME[,NAME...]]\n"
+    "       planhost --validate --list [--json]\n"
     "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
     "the game host would, and prints every message, request and notification.\n"
     "\n"
@@ -26,7 +29,13 @@ const char* const kUsage =
     "  --repeat N           play the scenario's cycles N times (1 to 1000000000,\n"
     "                       default 1)\n"
     "  --validate           check that the plug-in keeps the protocol: a line per\n"
-    "                       check, PASS or FAIL, and the counts; no scenario\n"
+    "                       check, PASS, FAIL, WARN or SKIP, and the counts; no\n"
+    "                       scenario\n"
+    "  --strict             with --validate: a robustness check's WARN is a FAIL\n"
+    "  --only NAMES         with --validate: run only these checks (comma-separated)\n"
+    "  --skip NAMES         with --validate: run every check but these\n"
+    "  --list               with --validate: list the checks (name, class, what it\n"
+    "                       does) instead of running them\n"
     "  --help               print this help\n"
     "  --version            print planhost's version\n"
     "\n"
@@ -64,15 +73,62 @@ bool TakePath(const std::string& option, const char* value, std::string& target,
     return true;
 }
 
+// The check names of --only or --skip: a comma-separated list of known ones.
+bool TakeCheckNames(const std::string& option, const std::string& value, std::vector<std::string>& names,
+                    std::string& error) {
+    if (!names.empty()) {
+        error = option + " given twice";
+        return false;
+    }
+    std::vector<std::string> known;
+    for (const CCheck& check : ValidatorChecks()) known.push_back(check.m_name);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string name =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (name.empty()) {
+            error = option + " needs check names separated by commas, got \"" + value + "\"";
+            return false;
+        }
+        if (FindCheck(name) == nullptr) {
+            const std::string closest = ClosestName(name, known);
+            error = "unknown check " + name + " for " + option +
+                    (closest.empty() ? "" : "; did you mean " + closest + "?") +
+                    " (planhost --validate --list names them)";
+            return false;
+        }
+        names.push_back(name);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
 // --validate plays no scenario and prints its own results.
 bool ValidateOptions(const COptions& options, std::string& error) {
+    const bool selected = !options.m_onlyChecks.empty() || !options.m_skipChecks.empty();
     if (!options.m_scenario.empty()) {
         error = "--validate takes no scenario, got " + options.m_scenario;
     } else if (options.m_output == EOutput::Quiet || !options.m_expectTrace.empty() ||
                !options.m_recordFile.empty() || !options.m_report.empty() || options.m_repeat != 1) {
-        error = "--validate goes with --plugin and --json only";
+        error = "--validate goes with --plugin, --json, --strict, --only, --skip and --list only";
+    } else if (!options.m_onlyChecks.empty() && !options.m_skipChecks.empty()) {
+        error = "--only and --skip cannot be combined";
+    } else if (options.m_list && (selected || options.m_strict)) {
+        error = "--list goes with --validate, --plugin and --json only";
     }
     return error.empty();
+}
+
+// The validator's options without --validate.
+bool RefuseValidatorOptions(const COptions& options, std::string& error) {
+    const char* option = options.m_list                  ? "--list"
+                         : options.m_strict              ? "--strict"
+                         : !options.m_onlyChecks.empty() ? "--only"
+                         : !options.m_skipChecks.empty() ? "--skip"
+                                                         : nullptr;
+    if (option != nullptr) error = std::string(option) + " goes with --validate only";
+    return option == nullptr;
 }
 
 }  // namespace
@@ -92,6 +148,10 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_version = true;
         } else if (arg == "--validate") {
             options.m_validate = true;
+        } else if (arg == "--list") {
+            options.m_list = true;
+        } else if (arg == "--strict") {
+            options.m_strict = true;
         } else if (arg == "--json" || arg == "--quiet") {
             if (outputOption != nullptr && arg != outputOption) {
                 error = std::string(outputOption) + " and " + arg + " cannot be combined";
@@ -100,7 +160,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             outputOption = argv[i];
             options.m_output = arg == "--json" ? EOutput::Json : EOutput::Quiet;
         } else if ((arg == "--plugin" || arg == "--expect" || arg == "--record" || arg == "--report" ||
-                    arg == "--repeat") &&
+                    arg == "--repeat" || arg == "--only" || arg == "--skip") &&
                    !hasValue) {
             error = arg + " needs a value";
             return false;
@@ -112,6 +172,10 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             if (!TakePath(arg, argv[++i], options.m_recordFile, recordGiven, error)) return false;
         } else if (arg == "--report") {
             if (!TakePath(arg, argv[++i], options.m_report, reportGiven, error)) return false;
+        } else if (arg == "--only") {
+            if (!TakeCheckNames(arg, argv[++i], options.m_onlyChecks, error)) return false;
+        } else if (arg == "--skip") {
+            if (!TakeCheckNames(arg, argv[++i], options.m_skipChecks, error)) return false;
         } else if (arg == "--repeat") {
             if (!ParseRepeat(argv[++i], options.m_repeat)) {
                 error = std::string("--repeat needs a whole number from 1 to ") + std::to_string(kMaxRepeat) +
@@ -121,7 +185,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         } else if (arg.size() > 1 && arg[0] == '-') {
             const std::string closest =
                 ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
-                                  "--validate", "--help", "--version"});
+                                  "--validate", "--strict", "--only", "--skip", "--list", "--help", "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;
         } else if (!options.m_scenario.empty()) {
@@ -132,6 +196,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         }
     }
     if (options.m_validate) return ValidateOptions(options, error);
+    if (!RefuseValidatorOptions(options, error)) return false;
     if (options.m_scenario.empty() && !options.m_help && !options.m_version) {
         error = "no scenario given";
         return false;

@@ -3,6 +3,7 @@
 #define SKILLPLANNER_TOOLS_PLANHOST_OPTIONS_H
 
 #include <string>
+#include <vector>
 
 // What is printed; --expect and --record combine with each of them.
 enum class EOutput { Text, Json, Quiet };
@@ -18,6 +19,10 @@ struct COptions {
     bool m_help = false;
     bool m_version = false;
     bool m_validate = false;  // --validate: no scenario, the plug-in's checks
+    bool m_list = false;      // --list: with --validate, the checks instead of a run
+    bool m_strict = false;    // --strict: with --validate, warnings fail
+    std::vector<std::string> m_onlyChecks;  // --only: with --validate, these checks alone
+    std::vector<std::string> m_skipChecks;  // --skip: with --validate, all checks but these
 };
 
 // Returns false with the reason in error for a command line it cannot use.

@@ -70,7 +70,18 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    if (options.m_validate) return Validate(PluginPath(options, argv[0]), options.m_output == EOutput::Json);
+    if (options.m_validate && options.m_list) {
+        ListChecks(options.m_output == EOutput::Json);
+        return kExitOk;
+    }
+    if (options.m_validate) {
+        CValidateOptions validate;
+        validate.m_json = options.m_output == EOutput::Json;
+        validate.m_strict = options.m_strict;
+        validate.m_only = options.m_onlyChecks;
+        validate.m_skip = options.m_skipChecks;
+        return Validate(PluginPath(options, argv[0]), validate);
+    }
 
     CScenario scenario;
     if (!LoadScenario(options.m_scenario, scenario, error)) return Fail(error);

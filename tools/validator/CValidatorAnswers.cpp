@@ -1,18 +1,11 @@
 #include "CValidatorAnswers.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ApplyChanges.h"
 #include "ChangeText.h"
 
 namespace {
-
-std::unique_ptr<char[]> CopyText(const std::string& text) {
-    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
-    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
-    return copy;
-}
 
 // A change text in a breach: enough to recognise it, never megabytes.
 std::string Excerpt(const std::string& text) {
@@ -51,26 +44,24 @@ void CValidatorAnswers::Answer(const CDecodedRequest& request, std::vector<std::
 void CValidatorAnswers::AnswerPlanText(const CDecodedRequest& request) {
     const void* exchange = request.m_lparam;
     if (request.m_flag == 0) {
-        m_handedOut.erase(exchange);
+        m_texts.GiveBack(exchange);
         return;
     }
-    std::unique_ptr<char[]>& text = m_handedOut[exchange];
     switch (m_planText) {
         case EPlanText::Plan:
-            text = CopyText(m_plan.ToText());
+            *request.m_planText->ppText = m_texts.Hand(exchange, m_plan.ToText());
             break;
         case EPlanText::Given:
-            text = CopyText(m_text);
+            *request.m_planText->ppText = m_texts.Hand(exchange, m_text);
             break;
         case EPlanText::Null:
-            m_handedOut.erase(exchange);
+            m_texts.Drop(exchange);
             *request.m_planText->ppText = nullptr;
-            return;
+            break;
         case EPlanText::Unwritten:
-            m_handedOut.erase(exchange);
-            return;
+            m_texts.Drop(exchange);
+            break;
     }
-    *request.m_planText->ppText = text.get();
 }
 
 void CValidatorAnswers::AnswerPlayerIds(const CDecodedRequest& request) {

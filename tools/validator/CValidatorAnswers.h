@@ -7,11 +7,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "CGuardedTexts.h"
 #include "CHostPlan.h"
 #include "CHostSession.h"
 #include "CHostWorld.h"
@@ -52,10 +51,9 @@ private:
     void AnswerFlags(const CDecodedRequest& request);
     void ReadSubmission(const CDecodedRequest& request, std::vector<std::string>& defects);
 
-    // The texts handed out, each held on the heap until the plug-in gives it
-    // back (so that a read after that trips a memory checker), found by the
-    // exchange's slot record: a step sent from inside an answer has its own.
-    std::map<const void*, std::unique_ptr<char[]>> m_handedOut;
+    // The texts handed out, found by the exchange's slot record: a step sent
+    // from inside an answer has its own.
+    CGuardedTexts m_texts;
 };
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H

@@ -10,11 +10,6 @@
 
 #include "Checks.h"
 
-struct CCheckOutcome {
-    bool m_passed = false;
-    std::string m_what;  // why it failed
-};
-
 // Many times the slowest check under a sanitizer or an emulator.
 constexpr int kCheckTimeoutSeconds = 10;
 

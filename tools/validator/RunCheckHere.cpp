@@ -4,8 +4,7 @@
 
 CCheckOutcome RunCheckHere(const CCheck& check, const std::string& pluginPath) {
     try {
-        std::string what = check.m_run(pluginPath);
-        return {what.empty(), what};
+        return check.m_run(pluginPath);
     } catch (const std::exception& e) {
         return {false, std::string("the validator itself failed: ") + e.what()};
     } catch (...) {

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <iostream>
 
+#include "CGuardedTexts.h"
 #include "RunCheck.h"
 
 namespace {
 
-// The child's report through the pipe: 'P', or 'F' and the text.
+// The child's report through the pipe: 'P', or 'F' or 'S' and the text.
 void Report(int fd, const CCheckOutcome& outcome) {
-    const std::string message = (outcome.m_passed ? "P" : "F") + outcome.m_what;
+    const std::string message = (outcome.m_passed ? "P" : outcome.m_skipped ? "S" : "F") + outcome.m_what;
     const char* data = message.data();
     std::size_t left = message.size();
     while (left > 0) {
@@ -85,9 +86,12 @@ CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, Fatal
     }
     if (!finished) return {false, "did not finish within " + std::to_string(kCheckTimeoutSeconds) + " s"};
     if (WIFSIGNALED(status)) return {false, SignalText(WTERMSIG(status))};
+    if (WIFEXITED(status) && GuardFaultText(WEXITSTATUS(status)) != nullptr) {
+        return {false, GuardFaultText(WEXITSTATUS(status))};
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         return {false, "the process exited with status " + std::to_string(WEXITSTATUS(status))};
     }
     if (report.empty()) return {false, "the process ended without a result"};
-    return {report[0] == 'P', report.substr(1)};
+    return {report[0] == 'P', report.substr(1), report[0] == 'S'};
 }

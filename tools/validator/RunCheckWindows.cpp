@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "CGuardedTexts.h"
 #include "RunCheck.h"
 
 namespace {
@@ -63,6 +64,7 @@ CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, Fatal
     g_fatal = fatal;
     SetUnhandledExceptionFilter(OnCrash);
     std::signal(SIGABRT, OnAbort);
+    OnGuardFault([](const char* what) { EndRun(what); });
     const CWatchdog watchdog;
     return RunCheckHere(check, pluginPath);
 }

@@ -1,18 +1,34 @@
-// planhost --validate: every check on one plug-in library, a line per check
-// and a count at the end.
+// planhost --validate: the checks on one plug-in library, a line per check
+// and the counts at the end.
 #ifndef SKILLPLANNER_TOOLS_VALIDATOR_VALIDATE_H
 #define SKILLPLANNER_TOOLS_VALIDATOR_VALIDATE_H
 
 #include <string>
+#include <vector>
 
 // Exit statuses of the run.
 constexpr int kValidationPassed = 0;
 constexpr int kValidationFailed = 1;
 constexpr int kValidationBadInput = 2;
 
-// Prints "PASS name" or "FAIL name: what" per check and then "N passed, M
-// failed" on stdout, or with json the same as JSON lines. A library that
-// cannot be loaded is told on stderr and gives kValidationBadInput.
-int Validate(const std::string& pluginPath, bool json);
+struct CValidateOptions {
+    bool m_json = false;    // JSON lines instead of text
+    bool m_strict = false;  // a robustness check's fault fails instead of warning
+    // Names of checks, each known (the command line checks them); empty:
+    // every check is run, less those skipped.
+    std::vector<std::string> m_only;
+    std::vector<std::string> m_skip;
+};
+
+// Prints "PASS name", "FAIL name: what", "WARN name: what" or "SKIP name:
+// why" per check and then "N passed, M failed" (with the warnings and the
+// skipped checks when there are any) on stdout, or with m_json the same as
+// JSON lines. A library that cannot be loaded is told on stderr and gives
+// kValidationBadInput; a FAIL gives kValidationFailed.
+int Validate(const std::string& pluginPath, const CValidateOptions& options);
+
+// One line per check, in the order they run: name, class, description
+// (with json, a JSON object each).
+void ListChecks(bool json);
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_VALIDATE_H
