@@ -59,11 +59,11 @@ const std::vector<CHostRuleInfo>& HostRules() {
         {EHostRule::kIdsWritten, "ids-written", ERuleClass::kFail,
          "the second IPC_GET_PLAYER_IDS call writes every id of both lists, as many as the counts"},
         {EHostRule::kPlayersWritten, "players-written", ERuleClass::kFail,
-         "IPC_GET_PLAYER writes the player's scalar"},
+         "IPC_GET_PLAYER writes the player's record: its scalar and both its vectors"},
         {EHostRule::kFlagsWritten, "flags-written", ERuleClass::kFail,
-         "the second IPC_GET_FLAGS call writes every flag id, as many as the count"},
+         "the second IPC_GET_FLAGS call writes every flag, as many as the count: its id and both its vectors"},
         {EHostRule::kVectorsWritten, "vectors-written", ERuleClass::kFail,
-         "every vector image handed over gets its x, y, z and tag written"},
+         "a vector image the host writes gets all four of x, y, z and tag"},
         {EHostRule::kNegativeCounts, "negative-counts", ERuleClass::kWarn,
          "a negative count is read as 0; a host that means 0 should say 0"},
         {EHostRule::kDuplicateIds, "duplicate-ids", ERuleClass::kWarn,
@@ -211,16 +211,36 @@ CRuleVerdict JudgeDuplicateIds(const std::int32_t* ids1, std::size_t n1, const s
     return Kept(EHostRule::kDuplicateIds);
 }
 
-CRuleVerdict JudgePlayerWritten(double scalar, const std::string& who) {
-    if (!IsMarker(scalar)) return Kept(EHostRule::kPlayersWritten);
-    return Broken(EHostRule::kPlayersWritten, "the host left " + who + "'s scalar unwritten");
+bool IsWhollyUnwritten(const IPCVector3D& vector) {
+    return IsMarker(vector.x) && IsMarker(vector.y) && IsMarker(vector.z) && vector.tag == kMarkerInt;
 }
 
-CRuleVerdict JudgeFlagsWritten(const std::int32_t* ids, std::size_t n) {
+CRuleVerdict JudgePlayerWritten(const PlayerDataArgs& data, const std::string& who) {
+    if (IsMarker(*data.pScalar)) {
+        return Broken(EHostRule::kPlayersWritten, "the host left " + who + "'s scalar unwritten");
+    }
+    if (IsWhollyUnwritten(*data.pVec1) || IsWhollyUnwritten(*data.pVec2)) {
+        return Broken(EHostRule::kPlayersWritten, "the host left " + who + "'s " +
+                                                      (IsWhollyUnwritten(*data.pVec1) ? "first" : "second") +
+                                                      " vector unwritten");
+    }
+    return Kept(EHostRule::kPlayersWritten);
+}
+
+CRuleVerdict JudgeFlagsWritten(const FlagListArgs& flags, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-        if (ids[i] != kMarkerInt) continue;
-        return Broken(EHostRule::kFlagsWritten,
-                      "flag id " + std::to_string(i) + " (of " + std::to_string(n) + ") was left unwritten");
+        std::string left;
+        if (flags.pIds[i] == kMarkerInt) {
+            left = "id";
+        } else if (IsWhollyUnwritten(*flags.ppVec1[i])) {
+            left = "first vector";
+        } else if (IsWhollyUnwritten(*flags.ppVec2[i])) {
+            left = "second vector";
+        } else {
+            continue;
+        }
+        return Broken(EHostRule::kFlagsWritten, "the host left flag " + std::to_string(i) + "'s " + left +
+                                                    " unwritten (of " + std::to_string(n) + " flags)");
     }
     return Kept(EHostRule::kFlagsWritten);
 }
@@ -236,7 +256,7 @@ CRuleVerdict JudgeVectorWritten(const IPCVector3D& vector, const std::string& wh
     note(IsMarker(vector.y), "y");
     note(IsMarker(vector.z), "z");
     note(vector.tag == kMarkerInt, "tag");
-    if (unwritten.empty()) return Kept(EHostRule::kVectorsWritten);
+    if (unwritten.empty() || IsWhollyUnwritten(vector)) return Kept(EHostRule::kVectorsWritten);
     return Broken(EHostRule::kVectorsWritten, "the host left " + unwritten + " of " + who + " unwritten");
 }
 

@@ -121,12 +121,22 @@ CRuleVerdict JudgeIdsWritten(const std::int32_t* ids, std::size_t n, const char*
 // An id given twice in one list, or in both player lists.
 CRuleVerdict JudgeDuplicateIds(const std::int32_t* ids1, std::size_t n1, const std::int32_t* ids2, std::size_t n2);
 
-// A player's scalar, handed over as MarkerDouble(); who names the player.
-CRuleVerdict JudgePlayerWritten(double scalar, const std::string& who);
-// The flag ids of the second IPC_GET_FLAGS call.
-CRuleVerdict JudgeFlagsWritten(const std::int32_t* ids, std::size_t n);
-// A vector filled by FillMarker; who names it ("player 7's first vector").
+// A record the host skipped, wholly or in part, is the record's rule's; a
+// vector written in part (x, y and z but not the tag) is vectors-written's.
+// So one mistake breaks one rule.
+//
+// A player's answer: the scalar, handed over as MarkerDouble(), and the two
+// vectors, filled by FillMarker; neither left wholly unwritten. who names
+// the player ("player 7 of the first list").
+CRuleVerdict JudgePlayerWritten(const PlayerDataArgs& data, const std::string& who);
+// The second IPC_GET_FLAGS call: every flag id written, no flag's vector
+// left wholly unwritten.
+CRuleVerdict JudgeFlagsWritten(const FlagListArgs& flags, std::size_t n);
+// A vector filled by FillMarker: none or all of x, y, z and tag written;
+// who names it ("player 7's first vector").
 CRuleVerdict JudgeVectorWritten(const IPCVector3D& vector, const std::string& who);
+// Not one of x, y, z and tag written.
+bool IsWhollyUnwritten(const IPCVector3D& vector);
 
 // ---- A whole run -----------------------------------------------------------
 // Follows one plug-in instance's messages and callback calls, in the order

@@ -88,23 +88,45 @@ TEST(JudgeChange, ShortensLongValuesInWhatItTells) {
     EXPECT_EQ(FormatVerdict("value-64k", ERuleClass::kFail, verdict, "x").compare(0, 16, "FAIL value-64k: "), 0);
 }
 
-TEST(Markers, TellExactlyWhichVectorMembersWereLeft) {
+TEST(Markers, OneMistakeBreaksOneRule) {
     IPCVector3D vector{};
     FillMarker(vector);
-    EXPECT_FALSE(JudgeVectorWritten(vector, "flag 0's first vector").m_kept);
+    // Wholly unwritten is the record's rule, not the vector's.
+    EXPECT_TRUE(JudgeVectorWritten(vector, "v").m_kept);
     vector.x = 0.0;
     vector.z = -1.5;
-    const CRuleVerdict verdict = JudgeVectorWritten(vector, "flag 0's first vector");
-    EXPECT_EQ(verdict.m_what, "the host left y, tag of flag 0's first vector unwritten");
+    EXPECT_EQ(JudgeVectorWritten(vector, "flag 0's first vector").m_what,
+              "the host left y, tag of flag 0's first vector unwritten");
     vector.y = 2.0;
     vector.tag = 0;
     EXPECT_TRUE(JudgeVectorWritten(vector, "v").m_kept);
-    // The reserved bytes and the padding are no member the host owes.
-    for (const unsigned char byte : vector.reserved) EXPECT_EQ(byte, 0);
+    for (const unsigned char byte : vector.reserved) EXPECT_EQ(byte, 0) << "the reserved bytes are no member";
 
-    // Any other NaN is a written value; only the marker's bits are not.
-    EXPECT_TRUE(JudgePlayerWritten(std::nan(""), "player 1").m_kept);
-    EXPECT_FALSE(JudgePlayerWritten(MarkerDouble(), "player 1").m_kept);
+    double scalar = MarkerDouble();
+    IPCVector3D vec1{};
+    IPCVector3D vec2{};
+    FillMarker(vec1);
+    FillMarker(vec2);
+    PlayerDataArgs data{&scalar, &vec1, &vec2};
+    EXPECT_EQ(JudgePlayerWritten(data, "player 7").m_what, "the host left player 7's scalar unwritten");
+    scalar = std::nan("");  // any NaN but the marker's bits is a value written
+    EXPECT_EQ(JudgePlayerWritten(data, "player 7").m_what, "the host left player 7's first vector unwritten");
+    vec1.tag = 1;  // written in part: the vector's rule
+    EXPECT_EQ(JudgePlayerWritten(data, "player 7").m_what, "the host left player 7's second vector unwritten");
+    vec2 = vector;
+    EXPECT_TRUE(JudgePlayerWritten(data, "player 7").m_kept);
+
+    std::int32_t count = 2;
+    std::int32_t ids[] = {5, kMarkerInt};
+    IPCVector3D* vectors[] = {&vector, &vector};
+    FlagListArgs flags{&count, ids, vectors, vectors};
+    EXPECT_EQ(JudgeFlagsWritten(flags, 2).m_what, "the host left flag 1's id unwritten (of 2 flags)");
+    EXPECT_TRUE(JudgeFlagsWritten(flags, 1).m_kept);
+    vectors[0] = &vec1;
+    vec1 = IPCVector3D{};
+    FillMarker(vec1);
+    EXPECT_EQ(JudgeFlagsWritten(flags, 1).m_what, "the host left flag 0's first vector unwritten (of 1 flags)");
+
     EXPECT_FALSE(JudgeStateAnswered(kMarkerInt).m_kept);
     EXPECT_TRUE(JudgeStateAnswered(0).m_kept);
 }
@@ -130,7 +152,6 @@ TEST(WorldAnswers, CountsAndIds) {
     const std::int32_t partly[] = {4, kMarkerInt};
     EXPECT_EQ(JudgeIdsWritten(partly, 2, "the first list").m_what, "id 1 of the first list (of 2) was left unwritten");
     EXPECT_TRUE(JudgeIdsWritten(partly, 1, "the first list").m_kept);
-    EXPECT_FALSE(JudgeFlagsWritten(partly, 2).m_kept);
 }
 
 TEST(PlanTextExchange, TerminatedAndUnchanged) {
