@@ -96,8 +96,9 @@ CRuleVerdict JudgeStateAnswered(std::int32_t state);
 // only when readable memory follows it. length receives the text's length
 // when it is terminated.
 CRuleVerdict JudgePlanTextTerminated(const char* text, std::size_t limit, std::size_t& length);
-// The text at the flag-0 call against the copy taken at the flag-1 call;
-// text is the address in the slot at the flag-0 call.
+// The text as the flag-0 call arrives against the copy taken after the
+// flag-1 call; text is the address in the slot then. Judged before the
+// flag-0 call is made, since the host may release the text in it.
 CRuleVerdict JudgePlanTextUnchanged(const std::string& given, const char* text, const char* givenAddress);
 // The text read by ParsePlanText; plan receives its skills when readable.
 CRuleVerdict JudgePlanTextReadable(const std::string& text, CHostPlan& plan);
