@@ -21,17 +21,17 @@ std::string ShortValue(const std::string& value) {
     return value.substr(0, kShown) + "...(" + std::to_string(value.size()) + " bytes)";
 }
 
-std::string DescribePlan(const CHostPlan& plan) {
-    std::string text = std::to_string(plan.GetCount()) + (plan.GetCount() == 1 ? " skill" : " skills");
-    if (plan.GetCount() == 0) return text;
-    text += ": ";
-    constexpr int kShown = 4;
-    for (int i = 0; i < plan.GetCount() && i < kShown; ++i) {
-        if (i != 0) text += ", ";
-        text += ShortSkillText(plan.GetAt(i));
-    }
-    if (plan.GetCount() > kShown) text += ", ...";
-    return text;
+std::string SkillAt(const CHostPlan& plan, int i) {
+    return i < plan.GetCount() ? ShortSkillText(plan.GetAt(i)) : std::string("nothing");
+}
+
+// Where the host's plan first differs from the expected one, and the counts.
+std::string DescribeDifference(const CHostPlan& expected, const CHostPlan& after) {
+    int at = 0;
+    while (at < expected.GetCount() && at < after.GetCount() && expected.GetAt(at) == after.GetAt(at)) ++at;
+    return "the plan became " + std::to_string(after.GetCount()) + " skills, not " +
+           std::to_string(expected.GetCount()) + "; at index " + std::to_string(at) + " stands " + SkillAt(after, at) +
+           ", not " + SkillAt(expected, at);
 }
 
 }  // namespace
@@ -150,8 +150,10 @@ CRuleVerdict JudgeChange(const CHostPlan& before, const std::string& change, con
     bool same = expected.GetCount() == after.GetCount();
     for (int i = 0; same && i < expected.GetCount(); ++i) same = expected.GetAt(i) == after.GetAt(i);
     if (same) return Kept(EHostRule::kChangeApplied);
-    return Broken(EHostRule::kChangeApplied,
-                  "the plan became " + DescribePlan(after) + ", not " + DescribePlan(expected));
+    std::string shown = change;
+    constexpr std::size_t kShown = 160;
+    if (shown.size() > kShown) shown = shown.substr(0, kShown) + "...";
+    return Broken(EHostRule::kChangeApplied, "after \"" + shown + "\" " + DescribeDifference(expected, after));
 }
 
 CRuleVerdict JudgeCountsWritten(const std::int32_t* counts, std::size_t n) {

@@ -83,7 +83,7 @@ TEST(JudgeChange, ShortensLongValuesInWhatItTells) {
     const std::string big(70000, 'v');
     const CRuleVerdict verdict = JudgeChange(PlanOf(""), "insert 0 Kick(\"" + big + "\")", PlanOf(""));
     ASSERT_FALSE(verdict.m_kept);
-    EXPECT_LT(verdict.m_what.size(), 300u);
+    EXPECT_LT(verdict.m_what.size(), 400u);
     EXPECT_NE(verdict.m_what.find("(70000 bytes)"), std::string::npos) << verdict.m_what;
     EXPECT_EQ(FormatVerdict("value-64k", ERuleClass::kFail, verdict, "x").compare(0, 16, "FAIL value-64k: "), 0);
 }
