@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,7 +140,7 @@ private:
 };
 
 // The log lines that are no PASS and no progress: what the probe found.
-std::vector<std::string> Findings(EMistake mistake, std::string& summary) {
+std::vector<std::string> Findings(EMistake mistake, std::string& summary, int steps = kProbeSteps) {
     std::string error;
     const std::unique_ptr<CPluginLibrary> probe = CPluginLibrary::Open(kProbePath, error);
     EXPECT_NE(probe, nullptr) << error;
@@ -146,7 +148,7 @@ std::vector<std::string> Findings(EMistake mistake, std::string& summary) {
     CWrongHost host(mistake);
     CHostSession session(probe->Entry(), host);
     host.m_session = &session;
-    PlayProbeRun(session);
+    PlayProbeRun(session, steps);
     std::vector<std::string> findings;
     for (const std::string& line : host.m_log) {
         if (line.rfind("FAIL ", 0) == 0 || line.rfind("WARN ", 0) == 0) findings.push_back(line);
@@ -186,6 +188,47 @@ TEST(WrongHost, EachMistakeBreaksExactlyItsCheck) {
         EXPECT_EQ(summary, c.m_summary) << c.m_finding;
         std::printf("%s\n", findings[0].c_str());
     }
+}
+
+void SetReportFile(const std::string& path) {
+#if defined(_WIN32)
+    _putenv_s("SKILLPLANNER_PROBE_REPORT", path.c_str());
+#else
+    if (path.empty()) {
+        unsetenv("SKILLPLANNER_PROBE_REPORT");
+    } else {
+        setenv("SKILLPLANNER_PROBE_REPORT", path.c_str(), 1);
+    }
+#endif
+}
+
+// The environment is read when the probe is loaded, which each run does anew.
+TEST(ProbeReport, TheFileHoldsWhatWasFoundAndWhatWasNotReached) {
+    const std::string path = testing::TempDir() + "probe-report.jsonl";
+    std::remove(path.c_str());
+    SetReportFile(path);
+    std::string summary;
+    const std::vector<std::string> findings = Findings(EMistake::kDuplicatePlayerIds, summary, 3);
+    SetReportFile("");
+    EXPECT_EQ(findings.size(), 1u);
+    EXPECT_EQ(summary, "") << "a run cut short has no summary";
+
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    const auto has = [&lines](const std::string& wanted) {
+        for (const std::string& line : lines) {
+            if (line == wanted) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has("{\"event\":\"check\",\"check\":\"duplicate-ids\",\"result\":\"WARN\","
+                    "\"line\":\"WARN duplicate-ids: id 7 stands in both lists\"}"));
+    EXPECT_TRUE(has("{\"event\":\"check\",\"check\":\"value-empty\",\"result\":\"PASS\",\"line\":\"PASS value-empty\"}"));
+    EXPECT_TRUE(has("{\"event\":\"not_reached\",\"check\":\"clear\",\"line\":\"NOT REACHED clear: the host "
+                    "destroyed the probe after 3 of 18 planning steps and 1 of 1 refreshes\"}"));
+    for (const std::string& line : lines) EXPECT_EQ(line.find("summary"), std::string::npos) << line;
 }
 
 }  // namespace
