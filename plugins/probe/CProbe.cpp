@@ -33,7 +33,13 @@ private:
 }  // namespace
 
 void CProbe::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
-    const std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // A message from another thread while one runs is told and dropped:
+    // waiting for it could hang a host whose callback waits for that thread.
+    if (!m_lock.try_lock()) {
+        m_concurrent = true;
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> hold(m_lock, std::adopt_lock);
     const bool nested = m_rules.InCallback();
     if (msg == IPC_CREATE) {
         const auto* args = static_cast<const CreateArgs*>(lparam);
@@ -42,6 +48,10 @@ void CProbe::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     }
     std::vector<CRuleVerdict> verdicts;
     m_rules.OnMessage(msg, wparam, lparam, verdicts);
+    if (m_concurrent.exchange(false)) {
+        verdicts.push_back(CRuleVerdict{EHostRule::kOneThread, false,
+                                        "a message came from another thread while one was running; it was ignored"});
+    }
     if (m_created) {
         for (const CRuleVerdict& verdict : verdicts) Judge(verdict);
         if (msg == IPC_CREATE) Complete(EHostRule::kCreateReply);

@@ -12,6 +12,7 @@
 #ifndef SKILLPLANNER_PROBE_CPROBE_H
 #define SKILLPLANNER_PROBE_CPROBE_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -51,6 +52,7 @@ private:
     std::string Reached() const;
 
     std::recursive_mutex m_lock;
+    std::atomic<bool> m_concurrent{false};
     CMessageRules m_rules;
     CProbeReport m_report;
     IPCCallback m_callback = nullptr;

@@ -190,16 +190,27 @@ TEST(WrongHost, EachMistakeBreaksExactlyItsCheck) {
     }
 }
 
-void SetReportFile(const std::string& path) {
+void SetEnvironment(const char* name, const std::string& value) {
 #if defined(_WIN32)
-    _putenv_s("SKILLPLANNER_PROBE_REPORT", path.c_str());
+    _putenv_s(name, value.c_str());
 #else
-    if (path.empty()) {
-        unsetenv("SKILLPLANNER_PROBE_REPORT");
+    if (value.empty()) {
+        unsetenv(name);
     } else {
-        setenv("SKILLPLANNER_PROBE_REPORT", path.c_str(), 1);
+        setenv(name, value.c_str(), 1);
     }
 #endif
+}
+void SetReportFile(const std::string& path) { SetEnvironment("SKILLPLANNER_PROBE_REPORT", path); }
+
+TEST(ProbeReport, OnlyTheSelectedChecksAreReported) {
+    SetEnvironment("SKILLPLANNER_PROBE_ONLY", "duplicate-ids,clear,no-such-check");
+    std::string summary;
+    const std::vector<std::string> findings = Findings(EMistake::kDuplicatePlayerIds, summary);
+    SetEnvironment("SKILLPLANNER_PROBE_ONLY", "");
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0], "WARN duplicate-ids: id 7 stands in both lists");
+    EXPECT_EQ(summary, "probe: 1 passed, 0 failed, 1 warnings");
 }
 
 // The environment is read when the probe is loaded, which each run does anew.
