@@ -8,6 +8,12 @@ include(CMakePackageConfigHelpers)
 install(TARGETS skillplanner
   LIBRARY DESTINATION ${SKILLPLANNER_INSTALL_PLUGINDIR}
   RUNTIME DESTINATION ${SKILLPLANNER_INSTALL_PLUGINDIR})
+# The probe that checks a host, beside the plug-in it stands in for.
+if(TARGET skillplanner-probe)
+  install(TARGETS skillplanner-probe
+    LIBRARY DESTINATION ${SKILLPLANNER_INSTALL_PLUGINDIR}
+    RUNTIME DESTINATION ${SKILLPLANNER_INSTALL_PLUGINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skillplanner)
 
 # Named one by one: a stray file lying in docs/ or scenarios/ stays out.

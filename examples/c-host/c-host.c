@@ -2,7 +2,9 @@
  * c-host.c - a minimal game host in C99 for the skillplanner plug-in.
  *
  * It loads the plug-in from the path the installed package gives
- * (SKILLPLANNER_PLUGIN, set by the build), plays a few game cycles against a
+ * (SKILLPLANNER_PLUGIN, set by the build) or the one named on its command
+ * line (c-host [PLUGIN [CYCLES]], as when it loads the probe that checks
+ * it), plays a few game cycles against a
  * small world of its own, answers every request the plug-in makes, and
  * applies the change texts the plug-in submits to its own plan, printing the
  * plan after each cycle. docs/protocol.md describes the exchanges.
@@ -46,8 +48,10 @@ static const Flag kFlags[] = {{1, {-9.0, 6.0, 0.0}}, {2, {9.0, -6.0, 0.0}}};
 
 #define COUNT_OF(array) ((int32_t)(sizeof(array) / sizeof((array)[0])))
 
-/* The state code the host reports in each cycle; 3 asks for a kick. */
+/* The state code the host reports in each cycle, over and over; 3 asks for
+ * a kick. */
 static const int32_t kCycleStates[] = {3, 0, 3};
+#define DEFAULT_CYCLES COUNT_OF(kCycleStates)
 
 /* Everything the callback needs; the callback has no user pointer. */
 static struct {
@@ -212,9 +216,11 @@ static void PrintPlan(const char *label) {
     free(text);
 }
 
-int main(void) {
+int main(int argc, char **argv) {
     static const char *const kStartingPlan[] = {"GoToPoint(\"1.5\", \"-2\")", "TurnToBall()",
                                                 "Kick(\"say \"\"hi\"\"\")"};
+    const char *path = argc > 1 ? argv[1] : SKILLPLANNER_PLUGIN;
+    const long cycles = argc > 2 ? strtol(argv[2], NULL, 10) : DEFAULT_CYCLES;
     Plugin plugin;
     int32_t reply = 0;
     CreateArgs create;
@@ -229,8 +235,13 @@ int main(void) {
         }
     }
 
-    fprintf(stderr, "c-host: loading %s\n", SKILLPLANNER_PLUGIN);
-    if (!LoadPlugin(SKILLPLANNER_PLUGIN, &plugin)) {
+    if (argc > 3 || cycles < 0) {
+        fprintf(stderr, "usage: c-host [PLUGIN [CYCLES]]\n");
+        HostPlanFree(&g_host.plan);
+        return EXIT_FAILURE;
+    }
+    fprintf(stderr, "c-host: loading %s\n", path);
+    if (!LoadPlugin(path, &plugin)) {
         HostPlanFree(&g_host.plan);
         return EXIT_FAILURE;
     }
@@ -242,8 +253,8 @@ int main(void) {
     plugin.process(IPC_SET_CALLBACK, &callback, NULL);
     PrintPlan("plan: ");
 
-    for (i = 0; i < sizeof kCycleStates / sizeof kCycleStates[0]; ++i) {
-        g_host.state = kCycleStates[i];
+    for (i = 0; i < (size_t)cycles; ++i) {
+        g_host.state = kCycleStates[i % (size_t)COUNT_OF(kCycleStates)];
         g_host.playersAsked = 0;
         g_host.flagsHandedOver = 0;
         printf("cycle %lu, state %d\n", (unsigned long)(i + 1), (int)g_host.state);

@@ -25,6 +25,7 @@ endif()
 set(_sdk
   ${BINDIR}/${PLANHOST}
   ${PLUGINDIR}/${PLUGIN}
+  ${PLUGINDIR}/${PROBE}
   include/skillplanner/ipc.h
   lib/cmake/skillplanner/skillplannerConfig.cmake
   lib/cmake/skillplanner/skillplannerConfigVersion.cmake

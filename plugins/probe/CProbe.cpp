@@ -1,0 +1,298 @@
+#include "CProbe.h"
+
+#include <algorithm>
+
+#include "ProbeChecks.h"
+
+namespace {
+
+// How far the probe looks for the plan text's NUL, and how many ids and
+// flags it asks for at most: a host's wild count costs no wild allocation.
+constexpr std::size_t kPlanTextLimit = std::size_t{1} << 24;
+constexpr std::int32_t kMaxRecords = 1 << 16;
+
+const char* const kListNames[] = {"the first list", "the second list"};
+
+std::size_t Bounded(std::int32_t count) {
+    if (count == kMarkerInt || count < 0) return 0;
+    return static_cast<std::size_t>(std::min(count, kMaxRecords));
+}
+
+// Leaves the callback on every way out, a host's exception included.
+class CInCallback {
+public:
+    explicit CInCallback(CMessageRules& rules) : m_rules(rules) { m_rules.EnterCallback(); }
+    ~CInCallback() { m_rules.LeaveCallback(); }
+    CInCallback(const CInCallback&) = delete;
+    CInCallback& operator=(const CInCallback&) = delete;
+
+private:
+    CMessageRules& m_rules;
+};
+
+}  // namespace
+
+void CProbe::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
+    // A message from another thread while one runs is told and dropped:
+    // waiting for it could hang a host whose callback waits for that thread.
+    if (!m_lock.try_lock()) {
+        m_concurrent = true;
+        return;
+    }
+    const std::lock_guard<std::recursive_mutex> hold(m_lock, std::adopt_lock);
+    const bool nested = m_rules.InCallback();
+    if (msg == IPC_CREATE) {
+        const auto* args = static_cast<const CreateArgs*>(lparam);
+        if (args != nullptr && args->pReply != nullptr) *args->pReply = 3;
+        if (!nested) Restart();
+    }
+    std::vector<CRuleVerdict> verdicts;
+    m_rules.OnMessage(msg, wparam, lparam, verdicts);
+    if (m_concurrent.exchange(false)) {
+        verdicts.push_back(CRuleVerdict{EHostRule::kOneThread, false,
+                                        "a message came from another thread while one was running; it was ignored"});
+    }
+    if (m_created) {
+        for (const CRuleVerdict& verdict : verdicts) Judge(verdict);
+        if (msg == IPC_CREATE) Complete(EHostRule::kCreateReply);
+        if (msg == IPC_PLAN_ACTION || msg == IPC_UPDATE_WORLD) Complete(EHostRule::kCallbackBeforeWork);
+    }
+    if (nested || !m_created) return;
+    switch (msg) {
+        case IPC_SET_CALLBACK:
+            if (wparam != nullptr) m_callback = static_cast<const SetCallbackArgs*>(wparam)->pfnCallback;
+            break;
+        case IPC_DESTROY:
+            m_report.NotReached("the host destroyed the probe after " + Reached());
+            m_callback = nullptr;
+            m_created = false;
+            break;
+        case IPC_PLAN_ACTION:
+            if (m_callback != nullptr) PlanningStep();
+            break;
+        case IPC_UPDATE_WORLD:
+            if (m_callback != nullptr) Refresh();
+            break;
+        default:
+            break;
+    }
+}
+
+void CProbe::Restart() {
+    if (m_created) m_report.NotReached("a new IPC_CREATE came after " + Reached());
+    m_report.Restart();
+    m_rules = CMessageRules();
+    m_callback = nullptr;
+    m_created = true;
+    m_judged.assign(ProbeChecks().size(), false);
+    m_changeSteps = ChangeSteps().size();
+    m_steps = m_refreshes = m_nextStep = 0;
+    m_pending = false;
+    m_submittedTo = CHostPlan();
+    m_submitted.clear();
+}
+
+void CProbe::PlanningStep() {
+    std::uint8_t acquire = 1;
+    const PlanTextFlagArgs flag{&acquire};
+    const char* text = nullptr;
+    PlanTextArgs slot{&text};
+    Ask(IPC_GET_ACTION_PLAN, const_cast<PlanTextFlagArgs*>(&flag), &slot);
+    const char* given = text;
+    std::size_t length = 0;
+    const CRuleVerdict terminated = JudgePlanTextTerminated(given, kPlanTextLimit, length);
+    Judge(terminated);
+    const std::string copy = terminated.m_kept && given != nullptr ? std::string(given, length) : std::string();
+    // The host answers the logs while it holds the text out: a host that
+    // reuses the text's memory for anything else changes it here.
+    m_report.Progress("probe: planning step " + std::to_string(m_steps + 1) + " of " +
+                      std::to_string(PlanningStepsNeeded()));
+    SendLog();
+    // As the flag-0 call arrives: the host may release the text in it.
+    if (terminated.m_kept) Judge(JudgePlanTextUnchanged(copy, text, given));
+    acquire = 0;
+    Ask(IPC_GET_ACTION_PLAN, const_cast<PlanTextFlagArgs*>(&flag), &slot);
+    CHostPlan plan;
+    const CRuleVerdict readable = JudgePlanTextReadable(copy, plan);
+    if (terminated.m_kept) Judge(readable);
+    const bool known = terminated.m_kept && readable.m_kept;
+
+    std::int32_t state = kMarkerInt;
+    StateArgs stateArgs{&state};
+    Ask(IPC_GET_STATE, nullptr, &stateArgs);
+    Judge(JudgeStateAnswered(state));
+    ++m_steps;
+
+    if (m_pending && known) {
+        CRuleVerdict verdict = JudgeChange(m_submittedTo, m_submitted, plan);
+        m_report.Finish(CheckIndex(ChangeSteps()[m_nextStep].m_name), verdict);
+        m_pending = false;
+        ++m_nextStep;
+    }
+    std::string change;
+    if (known && !m_pending && m_nextStep < m_changeSteps) {
+        change = ChangeSteps()[m_nextStep].m_make(plan);
+        m_submittedTo = plan;
+        m_submitted = change;
+        m_pending = true;
+    }
+    if (ChangeStepsDone()) {
+        Complete(EHostRule::kPlanTextTerminated);
+        Complete(EHostRule::kPlanTextUnchanged);
+        Complete(EHostRule::kPlanTextReadable);
+        Complete(EHostRule::kStateAnswered);
+    }
+    CompleteRunIfDone();
+    SendLog();
+    Submit(change);
+}
+
+void CProbe::Refresh() {
+    std::vector<std::int32_t> ids[2];
+    AskIds(ids);
+    AskPlayers(ids);
+    AskFlags();
+    ++m_refreshes;
+    if (m_refreshes >= kRefreshesNeeded) {
+        Complete(EHostRule::kCountsWritten);
+        Complete(EHostRule::kCountsAgree);
+        Complete(EHostRule::kNegativeCounts);
+        Complete(EHostRule::kDuplicateIds);
+        Complete(EHostRule::kIdsWritten, "the host gave no player ids");
+        Complete(EHostRule::kPlayersWritten, "the host gave no players");
+        Complete(EHostRule::kFlagsWritten, "the host gave no flags");
+        Complete(EHostRule::kVectorsWritten, "the host gave no players and no flags");
+    }
+    CompleteRunIfDone();
+    SendLog();
+}
+
+void CProbe::AskIds(std::vector<std::int32_t> (&ids)[2]) {
+    std::int32_t counts[2] = {kMarkerInt, kMarkerInt};
+    PlayerIdsArgs args{&counts[0], &counts[1], nullptr, nullptr};
+    Ask(IPC_GET_PLAYER_IDS, nullptr, &args);
+    Judge(JudgeCountsWritten(counts, 2));
+    Judge(JudgeNegativeCounts(counts, 2));
+    const std::int32_t first[2] = {counts[0], counts[1]};
+    // Never null, even for a count of 0.
+    std::vector<std::int32_t> arrays[2];
+    for (int list = 0; list < 2; ++list) arrays[list].assign(std::max<std::size_t>(Bounded(first[list]), 1), kMarkerInt);
+    args.pIds1 = arrays[0].data();
+    args.pIds2 = arrays[1].data();
+    Ask(IPC_GET_PLAYER_IDS, nullptr, &args);
+    Judge(JudgeCountsAgree(first, counts, 2));
+    for (int list = 0; list < 2; ++list) {
+        arrays[list].resize(Bounded(first[list]));
+        Judge(JudgeIdsWritten(arrays[list].data(), arrays[list].size(), kListNames[list]));
+    }
+    if (!arrays[0].empty() || !arrays[1].empty()) m_judged[CheckIndex(EHostRule::kIdsWritten)] = true;
+    Judge(JudgeDuplicateIds(arrays[0].data(), arrays[0].size(), arrays[1].data(), arrays[1].size()));
+    ids[0] = std::move(arrays[0]);
+    ids[1] = std::move(arrays[1]);
+}
+
+void CProbe::AskPlayers(const std::vector<std::int32_t> (&ids)[2]) {
+    m_judged[CheckIndex(EHostRule::kPlayersWritten)] = m_judged[CheckIndex(EHostRule::kPlayersWritten)] ||
+                                                       !ids[0].empty() || !ids[1].empty();
+    for (int list = 0; list < 2; ++list) {
+        for (const std::int32_t id : ids[list]) {
+            const std::uint8_t firstList = list == 0 ? 1 : 0;
+            const PlayerKeyArgs key{&firstList, &id};
+            double scalar = MarkerDouble();
+            IPCVector3D vec1{};
+            IPCVector3D vec2{};
+            FillMarker(vec1);
+            FillMarker(vec2);
+            PlayerDataArgs data{&scalar, &vec1, &vec2};
+            Ask(IPC_GET_PLAYER, const_cast<PlayerKeyArgs*>(&key), &data);
+            const std::string who = "player " + std::to_string(id) + " of " + kListNames[list];
+            Judge(JudgePlayerWritten(data, who));
+            Judge(JudgeVectorWritten(vec1, who + "'s first vector"));
+            Judge(JudgeVectorWritten(vec2, who + "'s second vector"));
+            m_judged[CheckIndex(EHostRule::kVectorsWritten)] = true;
+        }
+    }
+}
+
+void CProbe::AskFlags() {
+    std::int32_t count = kMarkerInt;
+    FlagListArgs first{&count, nullptr, nullptr, nullptr};
+    Ask(IPC_GET_FLAGS, nullptr, &first);
+    Judge(JudgeCountsWritten(&count, 1));
+    Judge(JudgeNegativeCounts(&count, 1));
+    const std::int32_t given = count;
+    const std::size_t n = Bounded(given);
+    if (n == 0) return;
+    std::vector<std::int32_t> ids(n, kMarkerInt);
+    std::vector<IPCVector3D> vectors(2 * n, IPCVector3D{});
+    std::vector<IPCVector3D*> pointers(2 * n);
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+        FillMarker(vectors[i]);
+        pointers[i] = &vectors[i];
+    }
+    FlagListArgs second{&count, ids.data(), pointers.data(), pointers.data() + n};
+    Ask(IPC_GET_FLAGS, nullptr, &second);
+    Judge(JudgeCountsAgree(&given, &count, 1));
+    // Judged through the probe's own pointers: a host that overwrote the
+    // arrays' pointers wrote no vector.
+    std::vector<IPCVector3D*> mine(2 * n);
+    for (std::size_t i = 0; i < 2 * n; ++i) mine[i] = &vectors[i];
+    const FlagListArgs judged{&count, ids.data(), mine.data(), mine.data() + n};
+    Judge(JudgeFlagsWritten(judged, n));
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+        Judge(JudgeVectorWritten(vectors[i], "flag " + std::to_string(i % n) + "'s " + (i < n ? "first" : "second") +
+                                                 " vector"));
+    }
+    m_judged[CheckIndex(EHostRule::kFlagsWritten)] = true;
+    m_judged[CheckIndex(EHostRule::kVectorsWritten)] = true;
+}
+
+void CProbe::Ask(std::int32_t code, void* wparam, void* lparam) {
+    const IPCCallback callback = m_callback;
+    if (callback == nullptr) return;
+    const CInCallback inside(m_rules);
+    callback(code, wparam, lparam);
+}
+
+void CProbe::Submit(const std::string& text) {
+    SubmitPlanArgs args{text.c_str()};
+    Ask(IPC_SUBMIT_PLAN, &args, nullptr);
+}
+
+void CProbe::Judge(const CRuleVerdict& verdict) {
+    const std::size_t check = CheckIndex(verdict.m_rule);
+    if (check >= m_judged.size()) return;
+    m_judged[check] = true;
+    if (!verdict.m_kept) m_report.Finish(check, verdict);
+}
+
+void CProbe::Complete(EHostRule rule, const char* nothingJudged) {
+    const std::size_t check = CheckIndex(rule);
+    if (m_report.IsFinished(check)) return;
+    if (m_judged[check] || nothingJudged == nullptr) {
+        m_report.Finish(check, CRuleVerdict{rule, true, std::string()});
+    } else {
+        m_report.Unjudged(check, std::string(nothingJudged) + " in " + std::to_string(m_refreshes) +
+                                     (m_refreshes == 1 ? " refresh" : " refreshes") + ": nothing to judge");
+    }
+}
+
+void CProbe::CompleteRunIfDone() {
+    if (!ChangeStepsDone() || m_refreshes < kRefreshesNeeded) return;
+    Complete(EHostRule::kNoNestedMessage);
+    Complete(EHostRule::kOneThread);
+    if (m_report.AllFinished()) m_report.Summarize();
+}
+
+void CProbe::SendLog() {
+    const std::int32_t kind = IPC_LOG_KIND;
+    for (const std::string& line : m_report.TakeLog()) {
+        LogArgs args{&kind, line.c_str()};
+        Ask(IPC_LOG, &args, nullptr);
+    }
+}
+
+std::string CProbe::Reached() const {
+    return std::to_string(m_steps) + " of " + std::to_string(PlanningStepsNeeded()) + " planning steps and " +
+           std::to_string(m_refreshes) + " of " + std::to_string(kRefreshesNeeded) + " refreshes";
+}

@@ -1,0 +1,71 @@
+// CProbe: a plug-in that checks its host. It answers the host's messages as
+// the protocol says a plug-in does, asks the host what a plug-in asks, and
+// judges each answer by the kit's host rules. Over its planning steps it
+// submits one change step after another and judges, from the plan text the
+// host hands over in the next step, whether the host applied it by the
+// plan's rules. Everything it finds goes to the report.
+//
+// A run: IPC_CREATE, then PlanningStepsNeeded() planning steps and
+// kRefreshesNeeded refreshes, in any order. A planning step whose plan text
+// cannot be read submits nothing and the change step waits for the next.
+// Messages from inside the host's callback are judged and otherwise ignored.
+#ifndef SKILLPLANNER_PROBE_CPROBE_H
+#define SKILLPLANNER_PROBE_CPROBE_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CHostPlan.h"
+#include "CProbeReport.h"
+#include "HostRules.h"
+#include "skillplanner/ipc.h"
+
+class CProbe {
+public:
+    // Serialized: a host that calls from two threads at once gets the one-
+    // thread warning, not a torn run.
+    void OnMessage(std::int32_t msg, void* wparam, void* lparam);
+
+private:
+    void Restart();
+    void PlanningStep();
+    void Refresh();
+    void AskIds(std::vector<std::int32_t> (&ids)[2]);
+    void AskPlayers(const std::vector<std::int32_t> (&ids)[2]);
+    void AskFlags();
+    // One callback call, with the message rules told that the host is in it.
+    void Ask(std::int32_t code, void* wparam, void* lparam);
+    void Submit(const std::string& text);
+
+    // A broken rule finishes its check at once; a kept one counts as judged.
+    void Judge(const CRuleVerdict& verdict);
+    // Finishes a check that nothing broke: PASS when it was judged, else a
+    // warning that there was nothing to judge.
+    void Complete(EHostRule rule, const char* nothingJudged = nullptr);
+    void CompleteRunIfDone();
+    bool ChangeStepsDone() const { return m_nextStep >= m_changeSteps && !m_pending; }
+    void SendLog();
+    std::string Reached() const;
+
+    std::recursive_mutex m_lock;
+    std::atomic<bool> m_concurrent{false};
+    CMessageRules m_rules;
+    CProbeReport m_report;
+    IPCCallback m_callback = nullptr;
+    bool m_created = false;
+    std::vector<bool> m_judged;
+
+    std::size_t m_changeSteps = 0;
+    std::size_t m_steps = 0;
+    std::size_t m_refreshes = 0;
+    std::size_t m_nextStep = 0;  // the change step to submit next
+    bool m_pending = false;      // a submitted change step waits for its plan
+    CHostPlan m_submittedTo;     // the plan the pending change was made for
+    std::string m_submitted;
+};
+
+#endif  // SKILLPLANNER_PROBE_CPROBE_H

@@ -1,0 +1,22 @@
+// A whole probe run as the probe documents it, for the tests' hosts.
+#ifndef SKILLPLANNER_TESTS_PROBE_PROBERUN_H
+#define SKILLPLANNER_TESTS_PROBE_PROBERUN_H
+
+#include "CHostSession.h"
+
+// The probe library, as the build made it.
+constexpr const char* kProbePath = SKILLPLANNER_PROBE_PATH;
+// Planning steps and refreshes of a whole run.
+constexpr int kProbeSteps = 18;
+
+// Create, callback, one refresh, the planning steps, destroy; stopAfter
+// planning steps when it is smaller.
+inline void PlayProbeRun(CHostSession& session, int stopAfter = kProbeSteps) {
+    session.Create();
+    session.SetCallback();
+    session.Send(IPC_UPDATE_WORLD);
+    for (int step = 0; step < stopAfter; ++step) session.Send(IPC_PLAN_ACTION);
+    session.Send(IPC_DESTROY);
+}
+
+#endif  // SKILLPLANNER_TESTS_PROBE_PROBERUN_H
