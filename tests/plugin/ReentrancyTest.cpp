@@ -55,8 +55,8 @@ const struct {
 std::vector<std::string> Describe(const std::vector<CRequest>& requests) {
     std::vector<std::string> lines;
     for (const CRequest& r : requests)
-        lines.push_back("via " + std::to_string(r.via) + ": " + std::to_string(r.code) + " flag " +
-                        std::to_string(r.flag) + " id " + std::to_string(r.id) + " '" + r.text + "'");
+        lines.push_back("via " + std::to_string(r.m_via) + ": " + std::to_string(r.m_code) + " flag " +
+                        std::to_string(r.m_flag) + " id " + std::to_string(r.m_id) + " '" + r.m_text + "'");
     return lines;
 }
 
@@ -72,11 +72,10 @@ protected:
         LoadedPluginTest::SetUp();
         if (!m_host) return;
         CHostScript& script = Host().m_script;
-        script.planText = "Kick(\"a\"), GoToPoint(\"1\", \"2\")";
-        script.state = 3;
-        script.players1 = {Player(1, 0.5, {1, 2, 3, 4}), Player(2)};
-        script.players2 = {Player(3)};
-        script.flags = {Flag(4, {5, 6, 7, 8}), Flag(5)};
+        script.m_planText = "Kick(\"a\"), GoToPoint(\"1\", \"2\")";
+        script.m_state = 3;
+        script.m_world =
+            World({Player(1, 0.5, {1, 2, 3, 4}), Player(2)}, {Player(3)}, {Flag(4, {5, 6, 7, 8}), Flag(5)});
     }
 
     // The messages as a well-behaved host sees them, and the allocations
