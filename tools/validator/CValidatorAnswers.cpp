@@ -1,18 +1,11 @@
 #include "CValidatorAnswers.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ApplyChanges.h"
 #include "ChangeText.h"
 
 namespace {
-
-std::unique_ptr<char[]> CopyText(const std::string& text) {
-    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
-    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
-    return copy;
-}
 
 // A change text in a breach: enough to recognise it, never megabytes.
 std::string Excerpt(const std::string& text) {
@@ -49,28 +42,25 @@ void CValidatorAnswers::Answer(const CDecodedRequest& request, std::vector<std::
 }
 
 void CValidatorAnswers::AnswerPlanText(const CDecodedRequest& request) {
-    const void* exchange = request.m_lparam;
     if (request.m_flag == 0) {
-        m_handedOut.erase(exchange);
+        m_handedOut.TakeBack(request);
         return;
     }
-    std::unique_ptr<char[]>& text = m_handedOut[exchange];
     switch (m_planText) {
         case EPlanText::Plan:
-            text = CopyText(m_plan.ToText());
-            break;
+            m_handedOut.HandOver(request, m_plan.ToText());
+            return;
         case EPlanText::Given:
-            text = CopyText(m_text);
-            break;
+            m_handedOut.HandOver(request, m_text);
+            return;
         case EPlanText::Null:
-            m_handedOut.erase(exchange);
+            m_handedOut.TakeBack(request);
             *request.m_planText->ppText = nullptr;
             return;
         case EPlanText::Unwritten:
-            m_handedOut.erase(exchange);
+            m_handedOut.TakeBack(request);
             return;
     }
-    *request.m_planText->ppText = text.get();
 }
 
 void CValidatorAnswers::AnswerPlayerIds(const CDecodedRequest& request) {

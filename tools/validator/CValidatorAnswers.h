@@ -7,14 +7,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "CHostPlan.h"
 #include "CHostSession.h"
 #include "CHostWorld.h"
+#include "CLentPlanTexts.h"
 
 // How the host answers the first IPC_GET_ACTION_PLAN call.
 enum class EPlanText {
@@ -52,10 +51,8 @@ private:
     void AnswerFlags(const CDecodedRequest& request);
     void ReadSubmission(const CDecodedRequest& request, std::vector<std::string>& defects);
 
-    // The texts handed out, each held on the heap until the plug-in gives it
-    // back (so that a read after that trips a memory checker), found by the
-    // exchange's slot record: a step sent from inside an answer has its own.
-    std::map<const void*, std::unique_ptr<char[]>> m_handedOut;
+    // The texts handed out, each until the plug-in gives it back.
+    CLentPlanTexts m_handedOut;
 };
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H

@@ -75,7 +75,7 @@ int Validate(const std::string& pluginPath, bool json) {
         std::string error;
         if (!CPluginLibrary::Open(pluginPath, error)) {
             std::cerr << "planhost: " << error << '\n';
-            return kValidationBadInput;
+            return kExitBadInput;
         }
     }
     g_run.m_json = json;
@@ -85,5 +85,5 @@ int Validate(const std::string& pluginPath, bool json) {
         std::cout.flush();
     }
     g_run.Summary();
-    return g_run.m_failed == 0 ? kValidationPassed : kValidationFailed;
+    return g_run.m_failed == 0 ? kExitOk : kExitBroken;
 }

@@ -5,14 +5,12 @@
 
 #include <string>
 
-// Exit statuses of the run.
-constexpr int kValidationPassed = 0;
-constexpr int kValidationFailed = 1;
-constexpr int kValidationBadInput = 2;
+#include "ExitStatus.h"
 
 // Prints "PASS name" or "FAIL name: what" per check and then "N passed, M
-// failed" on stdout, or with json the same as JSON lines. A library that
-// cannot be loaded is told on stderr and gives kValidationBadInput.
+// failed" on stdout, or with json the same as JSON lines. Gives kExitOk when
+// every check passed and kExitBroken when one failed; a library that cannot
+// be loaded is told on stderr and gives kExitBadInput.
 int Validate(const std::string& pluginPath, bool json);
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_VALIDATE_H
