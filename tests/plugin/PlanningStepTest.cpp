@@ -51,42 +51,42 @@ TEST_F(PlanningStepTest, StateThreeSendsTheFullExchange) {
     for (const CRequest& request : r) EXPECT_EQ(request.m_via, 1);
 }
 
-struct StepCase {
-    const char* name;
-    const char* planText;
-    bool writeAddress;
-    std::int32_t state;
-    bool kicks;
+struct CStepCase {
+    const char* m_name;
+    const char* m_planText;
+    bool m_writeAddress;
+    std::int32_t m_state;
+    bool m_kicks;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CStepCase& c, std::ostream* os) { *os << c.m_name; }
 
-class PlanningStepCases : public PlanningStepTest, public ::testing::WithParamInterface<StepCase> {};
+class PlanningStepCases : public PlanningStepTest, public ::testing::WithParamInterface<CStepCase> {};
 
 TEST_P(PlanningStepCases, KicksOnlyOnStateThree) {
-    const StepCase& c = GetParam();
-    Host().m_script.m_planText = c.planText;
-    Host().m_script.m_writePlanTextAddress = c.writeAddress;
-    Host().m_script.m_state = c.state;
+    const CStepCase& c = GetParam();
+    Host().m_script.m_planText = c.m_planText;
+    Host().m_script.m_writePlanTextAddress = c.m_writeAddress;
+    Host().m_script.m_state = c.m_state;
     Host().Plan();
 
-    EXPECT_EQ(Host().Codes(), c.kicks ? kKickStep : kQuietStep);
+    EXPECT_EQ(Host().Codes(), c.m_kicks ? kKickStep : kQuietStep);
     ASSERT_FALSE(Host().m_requests.empty());
-    EXPECT_EQ(Host().m_requests.back().m_text, c.kicks ? kKickChange : "");
+    EXPECT_EQ(Host().m_requests.back().m_text, c.m_kicks ? kKickChange : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, PlanningStepCases,
-    ::testing::Values(StepCase{"Empty_3", "", true, 3, true},
-                      StepCase{"AliasesAndBlanks_3", " StandUp(\"x\")\nWalkBack(), ", true, 3, true},
-                      StepCase{"NullAddress_3", nullptr, true, 3, true},
-                      StepCase{"UnwrittenAddress_3", "Jump(\"1\")", false, 3, true},
-                      StepCase{"Plan_0", "Kick(\"f\")", true, 0, false},
-                      StepCase{"Plan_2", "Kick(\"f\")", true, 2, false},
-                      StepCase{"Plan_4", "Kick(\"f\")", true, 4, false},
-                      StepCase{"Plan_Negative", "Kick(\"f\")", true, -3, false},
-                      StepCase{"NullAddress_0", nullptr, true, 0, false}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(CStepCase{"Empty_3", "", true, 3, true},
+                      CStepCase{"AliasesAndBlanks_3", " StandUp(\"x\")\nWalkBack(), ", true, 3, true},
+                      CStepCase{"NullAddress_3", nullptr, true, 3, true},
+                      CStepCase{"UnwrittenAddress_3", "Jump(\"1\")", false, 3, true},
+                      CStepCase{"Plan_0", "Kick(\"f\")", true, 0, false},
+                      CStepCase{"Plan_2", "Kick(\"f\")", true, 2, false},
+                      CStepCase{"Plan_4", "Kick(\"f\")", true, 4, false},
+                      CStepCase{"Plan_Negative", "Kick(\"f\")", true, -3, false},
+                      CStepCase{"NullAddress_0", nullptr, true, 0, false}),
+    [](const ::testing::TestParamInfo<CStepCase>& info) { return std::string(info.param.m_name); });
 
 TEST_F(PlanningStepTest, UnknownSkillEndsTheStepAfterTheRelease) {
     Host().m_script.m_state = 3;

@@ -89,58 +89,58 @@ TEST_F(WorldRecordsTest, FlagVectorsTheHostLeavesAloneAreZero) {
     ExpectVector(Plugin().m_flagList.GetAt(0)->m_vec2, {});
 }
 
-struct CountCase {
-    const char* name;
-    CHostCount players1;
-    CHostCount flags;
-    int expectedPlayers;
-    int expectedFlags;
-    int expectedFlagRequests;
+struct CCountCase {
+    const char* m_name;
+    CHostCount m_players1;
+    CHostCount m_flags;
+    int m_expectedPlayers;
+    int m_expectedFlags;
+    int m_expectedFlagRequests;
 };
 
-void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CCountCase& c, std::ostream* os) { *os << c.m_name; }
 
-class WorldCountCases : public WorldRecordsTest, public ::testing::WithParamInterface<CountCase> {};
+class WorldCountCases : public WorldRecordsTest, public ::testing::WithParamInterface<CCountCase> {};
 
 // Counts the host changes between the calls of an exchange, or gives
 // negative: never more records than arrays were allocated for, and nothing
 // the refresh allocated stays behind but the records and the lists' blocks.
 TEST_P(WorldCountCases, RecordsFollowTheUsableCount) {
-    const CountCase& c = GetParam();
+    const CCountCase& c = GetParam();
     m_host.m_script.m_world = World({Player(1), Player(2), Player(3)}, {}, {Flag(4), Flag(5), Flag(6)});
-    m_host.m_script.m_playerCount1 = c.players1;
-    m_host.m_script.m_flagCount = c.flags;
+    m_host.m_script.m_playerCount1 = c.m_players1;
+    m_host.m_script.m_flagCount = c.m_flags;
 
     const long before = allocation_hook::LiveCount();
     m_host.Refresh();
     const long kept = allocation_hook::LiveCount() - before;
 
-    EXPECT_EQ(Plugin().m_playerList1.GetCount(), c.expectedPlayers);
-    EXPECT_EQ(Plugin().m_flagList.GetCount(), c.expectedFlags);
+    EXPECT_EQ(Plugin().m_playerList1.GetCount(), c.m_expectedPlayers);
+    EXPECT_EQ(Plugin().m_flagList.GetCount(), c.m_expectedFlags);
     int playerRequests = 0;
     int flagRequests = 0;
     for (const CRequest& request : m_host.m_requests) {
         playerRequests += request.m_code == IPC_GET_PLAYER;
         flagRequests += request.m_code == IPC_GET_FLAGS;
     }
-    EXPECT_EQ(playerRequests, c.expectedPlayers);
-    EXPECT_EQ(flagRequests, c.expectedFlagRequests);
-    const int blocks = (c.expectedPlayers > 0) + (c.expectedFlags > 0);
-    EXPECT_EQ(kept, c.expectedPlayers + c.expectedFlags + blocks);
+    EXPECT_EQ(playerRequests, c.m_expectedPlayers);
+    EXPECT_EQ(flagRequests, c.m_expectedFlagRequests);
+    const int blocks = (c.m_expectedPlayers > 0) + (c.m_expectedFlags > 0);
+    EXPECT_EQ(kept, c.m_expectedPlayers + c.m_expectedFlags + blocks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, WorldCountCases,
-                         ::testing::Values(CountCase{"AsReported", {}, {}, 3, 3, 2},
-                                           CountCase{"PlayersRaised", {2, 9}, {}, 2, 3, 2},
-                                           CountCase{"PlayersLowered", {3, 1}, {}, 1, 3, 2},
-                                           CountCase{"PlayersNegative", {-4, std::nullopt}, {}, 0, 3, 2},
-                                           CountCase{"PlayersTurnNegative", {3, -1}, {}, 0, 3, 2},
-                                           CountCase{"FlagsRaised", {}, {2, 7}, 3, 2, 2},
-                                           CountCase{"FlagsLowered", {}, {3, 1}, 3, 1, 2},
-                                           CountCase{"FlagsLoweredToZero", {}, {3, 0}, 3, 0, 2},
-                                           CountCase{"FlagsNegative", {}, {-1, std::nullopt}, 3, 0, 1}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                             return std::string(info.param.name);
+                         ::testing::Values(CCountCase{"AsReported", {}, {}, 3, 3, 2},
+                                           CCountCase{"PlayersRaised", {2, 9}, {}, 2, 3, 2},
+                                           CCountCase{"PlayersLowered", {3, 1}, {}, 1, 3, 2},
+                                           CCountCase{"PlayersNegative", {-4, std::nullopt}, {}, 0, 3, 2},
+                                           CCountCase{"PlayersTurnNegative", {3, -1}, {}, 0, 3, 2},
+                                           CCountCase{"FlagsRaised", {}, {2, 7}, 3, 2, 2},
+                                           CCountCase{"FlagsLowered", {}, {3, 1}, 3, 1, 2},
+                                           CCountCase{"FlagsLoweredToZero", {}, {3, 0}, 3, 0, 2},
+                                           CCountCase{"FlagsNegative", {}, {-1, std::nullopt}, 3, 0, 1}),
+                         [](const ::testing::TestParamInfo<CCountCase>& info) {
+                             return std::string(info.param.m_name);
                          });
 
 TEST_F(WorldRecordsTest, RecreatedInstanceStartsEmpty) {
