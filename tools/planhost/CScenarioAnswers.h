@@ -1,6 +1,7 @@
 // planhost's answers: the scenario's state and world for the cycle being
 // played, and the host's own plan, which the plug-in's change texts edit.
-// Nothing here traces; the session's observer sees the answers.
+// Nothing here traces; the session's observer sees the answers. It answers
+// through a switch of its own: every answer comes from the scenario's cycle.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H
 #define SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H
 

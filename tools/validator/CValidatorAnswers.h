@@ -1,7 +1,8 @@
 // The validator's host: answers every request a plug-in of the interface may
 // make, from a plan text, a state code and a world that each check sets, and
 // finds fault with what the plug-in hands back (change texts that do not
-// parse or do not fit the plan it was given).
+// parse or do not fit the plan it was given). It answers through a switch of
+// its own: every answer comes from what the running check set.
 #ifndef SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
 #define SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
 
