@@ -63,18 +63,18 @@ IPCProcessMsgFn LoadPlugin(std::unique_ptr<CPluginLibrary>& library) {
     return library->Entry();
 }
 
-enum class EMode { Quiet, Text, Json };
+enum class EMode { kQuiet, kText, kJson };
 
 void PlayRuns(benchmark::State& state, const CScenario& scenario, EMode mode, const char* item, std::int64_t items) {
     std::unique_ptr<CPluginLibrary> library;
     const IPCProcessMsgFn entry = LoadPlugin(library);
     CDiscardBuffer discard;
     std::ostream out(&discard);
-    CStreamSink sink(out, mode == EMode::Json ? ETraceFormat::Json : ETraceFormat::Text);
+    CStreamSink sink(out, mode == EMode::kJson ? ETraceFormat::Json : ETraceFormat::Text);
     CTraceObserver trace;
     trace.AddSink(sink);
     CScenarioObserver quiet;
-    CScenarioObserver* observer = mode == EMode::Quiet ? &quiet : &trace;
+    CScenarioObserver* observer = mode == EMode::kQuiet ? &quiet : &trace;
     long long breaches = 0;
     const CAllocationWindow allocations;
     for (auto _ : state) {

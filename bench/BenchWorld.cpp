@@ -8,19 +8,19 @@
 
 namespace {
 
-WorldSize ScaledWorld(std::int64_t scale) {
+CWorldSize ScaledWorld(std::int64_t scale) {
     const auto factor = static_cast<std::int32_t>(scale);
     return {22 * factor, 22 * factor, 20 * factor};
 }
 
-std::int64_t RecordCount(WorldSize size) { return size.players1 + size.players2 + size.flags; }
+std::int64_t RecordCount(CWorldSize size) { return size.m_players1 + size.m_players2 + size.m_flags; }
 
 void WorldScales(benchmark::internal::Benchmark* bench) {
     WithMinimum(bench)->ArgName("scale")->Arg(1)->Arg(10)->Arg(100);
 }
 
 void BM_RefreshWorld(benchmark::State& state) {
-    const WorldSize size = ScaledWorld(state.range(0));
+    const CWorldSize size = ScaledWorld(state.range(0));
     CInProcessHost host;
     host.SetWorld(size);
     const CAllocationWindow allocations;
@@ -30,7 +30,7 @@ void BM_RefreshWorld(benchmark::State& state) {
 BENCHMARK(BM_RefreshWorld)->Apply(WorldScales);
 
 void BM_RefreshWorldFloor(benchmark::State& state) {
-    const WorldSize size = ScaledWorld(state.range(0));
+    const CWorldSize size = ScaledWorld(state.range(0));
     CInProcessHost host;
     host.SetWorld(size);
     CWorldFloor world;

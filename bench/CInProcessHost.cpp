@@ -5,14 +5,18 @@
 #include <cstring>
 #include <stdexcept>
 
-CInProcessHost* CInProcessHost::s_current = nullptr;
+namespace {
+
+CInProcessHost* g_pCurrent = nullptr;
+
+}  // namespace
 
 CInProcessHost::CInProcessHost() {
     std::string error;
     m_library = CPluginLibrary::Open(SKILLPLANNER_PLUGIN_PATH, error);
     if (!m_library) throw std::runtime_error(error);
     m_entry = m_library->Entry();
-    s_current = this;
+    g_pCurrent = this;
     m_entry(IPC_CREATE, nullptr, nullptr);
     SetCallbackArgs callback = {&CInProcessHost::Answer};
     m_entry(IPC_SET_CALLBACK, &callback, nullptr);
@@ -20,11 +24,11 @@ CInProcessHost::CInProcessHost() {
 
 CInProcessHost::~CInProcessHost() {
     m_entry(IPC_DESTROY, nullptr, nullptr);
-    s_current = nullptr;
+    g_pCurrent = nullptr;
 }
 
 void IPC_CDECL CInProcessHost::Answer(std::int32_t code, void* wparam, void* lparam) {
-    CInProcessHost& host = *s_current;
+    CInProcessHost& host = *g_pCurrent;
     CDecodedRequest request;
     // A figure measured on a broken conversation would mean nothing; and
     // nothing may unwind through the plug-in's frames.
@@ -63,12 +67,12 @@ void CInProcessHost::AnswerPlanText(const PlanTextFlagArgs& flag, const PlanText
 
 void CInProcessHost::AnswerPlayerIds(PlayerIdsArgs& args) const {
     if (args.pIds1 == nullptr) {
-        *args.pCount1 = m_world.players1;
-        *args.pCount2 = m_world.players2;
+        *args.pCount1 = m_world.m_players1;
+        *args.pCount2 = m_world.m_players2;
         return;
     }
-    for (std::int32_t i = 0; i < m_world.players1; ++i) args.pIds1[i] = i + 1;
-    for (std::int32_t i = 0; i < m_world.players2; ++i) args.pIds2[i] = 100 + i;
+    for (std::int32_t i = 0; i < m_world.m_players1; ++i) args.pIds1[i] = i + 1;
+    for (std::int32_t i = 0; i < m_world.m_players2; ++i) args.pIds2[i] = 100 + i;
 }
 
 namespace {
@@ -91,10 +95,10 @@ void CInProcessHost::AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data
 
 void CInProcessHost::AnswerFlags(FlagListArgs& args) const {
     if (args.pIds == nullptr) {
-        *args.pCount = m_world.flags;
+        *args.pCount = m_world.m_flags;
         return;
     }
-    for (std::int32_t k = 0; k < m_world.flags; ++k) {
+    for (std::int32_t k = 0; k < m_world.m_flags; ++k) {
         args.pIds[k] = 500 + k;
         WriteVector(*args.ppVec1[k], k, 1);
         WriteVector(*args.ppVec2[k], -k, 2);

@@ -2,6 +2,9 @@
 // plug-in library, drives it through IPCProcessMsg and answers its requests
 // from fixed data, doing no more per request than a real host must: the host
 // kit decodes each request, and no conversation rule is judged.
+//
+// Not on the kit's session, and answering through a switch of its own: the
+// session's lock, rules and observer would be measured as the plug-in's.
 #ifndef SKILLPLANNER_BENCH_CINPROCESSHOST_H
 #define SKILLPLANNER_BENCH_CINPROCESSHOST_H
 
@@ -14,16 +17,16 @@
 #include "skillplanner/ipc.h"
 
 // The shape of the host's world.
-struct WorldSize {
-    std::int32_t players1;
-    std::int32_t players2;
-    std::int32_t flags;
+struct CWorldSize {
+    std::int32_t m_players1;
+    std::int32_t m_players2;
+    std::int32_t m_flags;
 };
 
 class CInProcessHost {
 public:
     // Loads the plug-in and sends IPC_CREATE and IPC_SET_CALLBACK. One host
-    // at a time: the callback finds it through a static pointer.
+    // at a time: the callback finds it through a process-wide pointer.
     CInProcessHost();
     CInProcessHost(const CInProcessHost&) = delete;
     CInProcessHost& operator=(const CInProcessHost&) = delete;
@@ -31,7 +34,7 @@ public:
 
     void SetPlanText(std::string text) { m_planText = std::move(text); }
     void SetState(std::int32_t state) { m_state = state; }
-    void SetWorld(WorldSize size) { m_world = size; }
+    void SetWorld(CWorldSize size) { m_world = size; }
 
     void PlanAction() { m_entry(IPC_PLAN_ACTION, nullptr, nullptr); }
     void UpdateWorld() { m_entry(IPC_UPDATE_WORLD, nullptr, nullptr); }
@@ -48,13 +51,11 @@ private:
     void AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const;
     void AnswerFlags(FlagListArgs& args) const;
 
-    static CInProcessHost* s_current;
-
     std::unique_ptr<CPluginLibrary> m_library;
     IPCProcessMsgFn m_entry = nullptr;
     std::string m_planText;
     std::int32_t m_state = 0;
-    WorldSize m_world = {0, 0, 0};
+    CWorldSize m_world = {0, 0, 0};
     std::uint64_t m_submitted = 0;
 };
 

@@ -14,19 +14,19 @@ constexpr std::size_t kLogBufferSize = 1024;
 
 // A skill as the data model holds it: one object, one block of parameter
 // slots, one string per parameter.
-struct FloorSkill {
-    std::string** params = new std::string*[kParamSlots];
-    int count = 0;
+struct CFloorSkill {
+    std::string** m_params = new std::string*[kParamSlots];
+    int m_count = 0;
 
-    FloorSkill() = default;
-    FloorSkill(const FloorSkill&) = delete;
-    FloorSkill& operator=(const FloorSkill&) = delete;
-    ~FloorSkill() {
-        for (int i = 0; i < count; ++i) delete params[i];
-        delete[] params;
+    CFloorSkill() = default;
+    CFloorSkill(const CFloorSkill&) = delete;
+    CFloorSkill& operator=(const CFloorSkill&) = delete;
+    ~CFloorSkill() {
+        for (int i = 0; i < m_count; ++i) delete m_params[i];
+        delete[] m_params;
     }
 
-    void AddParam(std::string* param) { params[count++] = param; }
+    void AddParam(std::string* param) { m_params[m_count++] = param; }
 };
 
 // The skills in the list the plan must keep: its blocks are part of the floor.
@@ -39,31 +39,31 @@ public:
         for (int i = 0; i < m_skills.GetCount(); ++i) delete m_skills.GetAt(i);
     }
 
-    FloorSkill& Append() {
-        auto skill = std::make_unique<FloorSkill>();
+    CFloorSkill& Append() {
+        auto skill = std::make_unique<CFloorSkill>();
         m_skills.Add(skill.get());
         return *skill.release();
     }
 
 private:
-    CStack<FloorSkill*> m_skills;
+    CStack<CFloorSkill*> m_skills;
 };
 
-enum CharClass : std::uint8_t { kOther, kOpen, kQuote };
+enum ECharClass : std::uint8_t { kOther, kOpen, kQuote };
 
-constexpr std::array<CharClass, 256> MakeClassTable() {
-    std::array<CharClass, 256> table{};
+constexpr std::array<ECharClass, 256> MakeClassTable() {
+    std::array<ECharClass, 256> table{};
     table['('] = kOpen;
     table['"'] = kQuote;
     return table;
 }
 
-constexpr std::array<CharClass, 256> kClasses = MakeClassTable();
+constexpr std::array<ECharClass, 256> kClasses = MakeClassTable();
 
 // One pass: an opening parenthesis starts a skill, a pair of quotes makes a
 // parameter. The benchmark's texts need nothing more.
 void FillFloorPlan(const std::string& text, CFloorPlan& plan) {
-    FloorSkill* skill = nullptr;
+    CFloorSkill* skill = nullptr;
     const char* valueStart = nullptr;
     const char* const end = text.data() + text.size();
     for (const char* p = text.data(); p != end; ++p) {
@@ -145,9 +145,9 @@ void PlanStepFloor(IPCCallback host) {
 
     if (state == 3) {
         Log(host, "Planning action ~!");
-        auto kick = std::make_unique<FloorSkill>();
+        auto kick = std::make_unique<CFloorSkill>();
         kick->AddParam(new std::string("f"));
-        plan.Append().AddParam(new std::string(*kick->params[0]));
+        plan.Append().AddParam(new std::string(*kick->m_params[0]));
         changes.Record("insert -1 Kick(\"f\")");
     }
     const std::string changeText = changes.Text();

@@ -9,6 +9,14 @@ namespace {
 
 constexpr int kMaxMessages = 48;
 
+// The callback the request being served came through.
+IPCCallback g_receivedBy = nullptr;
+
+void ServeVia(IPCCallback callback, std::int32_t code, void* wparam, void* lparam) {
+    g_receivedBy = callback;
+    CHostSession::Callback(code, wparam, lparam);
+}
+
 bool IsMessageCode(std::int32_t msg) {
     return msg == IPC_CREATE || msg == IPC_SET_CALLBACK || msg == IPC_DESTROY || msg == IPC_PLAN_ACTION ||
            msg == IPC_UPDATE_WORLD;
@@ -16,18 +24,15 @@ bool IsMessageCode(std::int32_t msg) {
 
 }  // namespace
 
-CFakeHost* CFakeHost::s_current = nullptr;
-
-CFakeHost::CFakeHost(FuzzedDataProvider& input) : m_input(input) { s_current = this; }
-
-CFakeHost::~CFakeHost() { s_current = nullptr; }
+// The real entry point, so that its catch-all is part of what is fuzzed.
+CFakeHost::CFakeHost(FuzzedDataProvider& input) : m_input(input), m_session(&IPCProcessMsg, *this, this) {}
 
 void CFakeHost::FirstCallback(std::int32_t code, void* wparam, void* lparam) {
-    s_current->OnRequest(&FirstCallback, code, wparam, lparam);
+    ServeVia(&FirstCallback, code, wparam, lparam);
 }
 
 void CFakeHost::SecondCallback(std::int32_t code, void* wparam, void* lparam) {
-    s_current->OnRequest(&SecondCallback, code, wparam, lparam);
+    ServeVia(&SecondCallback, code, wparam, lparam);
 }
 
 void CFakeHost::RunSession() {
@@ -69,7 +74,7 @@ void CFakeHost::SendFuzzedMessage() {
 
 void CFakeHost::ArmNestedMessage() { m_nestAt = m_input.ConsumeIntegralInRange(0, 15); }
 
-void CFakeHost::Model(SLifecycle change) {
+void CFakeHost::Model(CLifecycle change) {
     if (m_inMessage) {
         m_deferred.push_back(change);
     } else {
@@ -77,7 +82,7 @@ void CFakeHost::Model(SLifecycle change) {
     }
 }
 
-void CFakeHost::Apply(SLifecycle change) {
+void CFakeHost::Apply(CLifecycle change) {
     switch (change.m_msg) {
         case IPC_CREATE:
             m_instance = true;
@@ -144,24 +149,20 @@ void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam, std::unique_p
     if (m_inMessage) {
         // A nested message makes no request of its own.
         m_inNestedMessage = true;
-        IPCProcessMsg(msg, wparam, lparam);
+        m_session.Send(msg, wparam, lparam);
         m_inNestedMessage = false;
         return;
     }
     m_exchange = std::move(exchange);
     m_requestsSeen = 0;
     m_inMessage = true;
-    m_rules.BeginMessage(msg);
-    IPCProcessMsg(msg, wparam, lparam);
+    m_session.Send(msg, wparam, lparam);
     m_inMessage = false;
-    std::vector<std::string> defects;
-    m_rules.EndMessage(defects);
-    Require(defects.empty());
 
     // The running message finished before a nested lifecycle message took
     // effect; the world it built is gone if the instance went with it.
     bool instanceKept = true;
-    for (const SLifecycle& change : m_deferred) {
+    for (const CLifecycle& change : m_deferred) {
         if (change.m_msg != IPC_SET_CALLBACK) instanceKept = false;
         Apply(change);
     }
@@ -171,18 +172,20 @@ void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam, std::unique_p
     Require((g_pPlugin != nullptr) == m_instance);
 }
 
-void CFakeHost::OnRequest(IPCCallback callback, std::int32_t code, void* wparam, void* lparam) {
-    Require(m_inMessage && !m_inNestedMessage && m_instance && callback == m_callback);
-    CDecodedRequest request;
-    CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
-    Require(decoded.m_usable);
-    Require(m_rules.Admit(request, decoded.m_usable, decoded.m_defects));
-    Require(decoded.m_defects.empty());
+// The session serves only a decodable request that belongs to the running
+// message, and tells every breach; the model adds which instance and
+// callback may make it.
+void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>& /*defects*/) {
+    Require(m_inMessage && !m_inNestedMessage && m_instance && g_receivedBy == m_callback);
     Require(m_exchange != nullptr);
     m_exchange->Answer(request);
-    m_rules.Answered(request);
+}
+
+void CFakeHost::OnRequest(const CDecodedRequest& /*request*/) {
     if (m_requestsSeen++ == m_nestAt) {
         m_nestAt = -1;
         SendFuzzedMessage();
     }
 }
+
+void CFakeHost::OnBreach(const CBreach& /*breach*/) { Require(false); }

@@ -25,13 +25,6 @@ bool NamesUnknownSkill(const std::string& text) {
     return unknown;
 }
 
-std::unique_ptr<char[]> CopyWithNul(const std::string& text) {
-    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
-    std::memcpy(copy.get(), text.data(), text.size());
-    copy[text.size()] = '\0';
-    return copy;
-}
-
 }  // namespace
 
 // The kit has checked the records, the flags and the two plan text calls
@@ -44,7 +37,7 @@ void CPlanExchange::Answer(const CDecodedRequest& request) {
             break;
         case EStep::kRelease:
             Require(request.m_kind == ERequest::GetActionPlan && request.m_flag == 0);
-            TakeBackText();
+            TakeBackText(request);
             break;
         case EStep::kState:
             Require(request.m_kind == ERequest::GetState);
@@ -77,18 +70,17 @@ void CPlanExchange::HandOverText(const CDecodedRequest& request) {
             *slot->ppText = nullptr;
             break;
         default:
-            m_text = CopyWithNul(m_input.ConsumeRandomLengthString(kMaxPlanText));
-            *slot->ppText = m_text.get();
+            m_text.HandOver(request, m_input.ConsumeRandomLengthString(kMaxPlanText));
             break;
     }
     m_address = *slot->ppText;
     m_step = EStep::kRelease;
 }
 
-void CPlanExchange::TakeBackText() {
+void CPlanExchange::TakeBackText(const CDecodedRequest& request) {
     const bool unknown = NamesUnknownSkill(m_address != nullptr ? m_address : "");
     // Any later read of the text by the plug-in is a use after free.
-    m_text.reset();
+    m_text.TakeBack(request);
     m_step = unknown ? EStep::kEnded : EStep::kState;
 }
 

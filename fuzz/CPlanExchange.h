@@ -1,16 +1,18 @@
 // The requests of one planning step: IPC_GET_ACTION_PLAN with flag 1 and then
 // 0 on the very same records, IPC_GET_STATE, IPC_LOG only on state 3, and
 // IPC_SUBMIT_PLAN; or only the two plan text calls when the text names a
-// skill the reader does not know.
+// skill the reader does not know. It answers through a switch of its own,
+// over the request it expects next: that order is what is checked, and the
+// fuzz input picks every answer.
 #ifndef SKILLPLANNER_FUZZ_CPLANEXCHANGE_H
 #define SKILLPLANNER_FUZZ_CPLANEXCHANGE_H
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <memory>
 
 #include "CHostExchange.h"
+#include "CLentPlanTexts.h"
 
 class CPlanExchange : public CHostExchange {
 public:
@@ -23,7 +25,7 @@ private:
     enum class EStep { kAcquire, kRelease, kState, kLog, kSubmit, kEnded };
 
     void HandOverText(const CDecodedRequest& request);
-    void TakeBackText();
+    void TakeBackText(const CDecodedRequest& request);
     void AnswerState(const CDecodedRequest& request);
     void ReadLog(const CDecodedRequest& request);
     void ReadChanges(const CDecodedRequest& request);
@@ -31,7 +33,7 @@ private:
     FuzzedDataProvider& m_input;
     EStep m_step = EStep::kAcquire;
     // The host's text, freed as soon as the plug-in says it is done with it.
-    std::unique_ptr<char[]> m_text;
+    CLentPlanTexts m_text;
     const char* m_address = nullptr;
     std::int32_t m_state = 0;
 };

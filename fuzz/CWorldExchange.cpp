@@ -129,7 +129,7 @@ void CWorldExchange::AnswerFlags(FlagListArgs& args) {
     for (std::int32_t k = 0; k < m_allocatedFlags; ++k) {
         Require(args.ppVec1[k] != nullptr && args.ppVec2[k] != nullptr);
         Require(Holds(HostBytes(args.ppVec1[k]), zero) && Holds(HostBytes(args.ppVec2[k]), zero));
-        SFlag flag{args.pIds[k] = m_input.ConsumeIntegral<std::int32_t>(), zero, zero};
+        CFlagAnswer flag{args.pIds[k] = m_input.ConsumeIntegral<std::int32_t>(), zero, zero};
         MaybeWriteImage(args.ppVec1[k], flag.m_vec1);
         MaybeWriteImage(args.ppVec2[k], flag.m_vec2);
         m_flags.push_back(flag);
@@ -143,11 +143,11 @@ void CWorldExchange::CheckOutcome(bool instanceKept) const {
     Require(m_step == EStep::kEnded);
     if (!instanceKept) return;
     const CPlugin& plugin = *g_pPlugin;
-    const auto samePlayers = [](const CStack<CPlayer*>& list, const std::vector<SPlayer>& expected) {
+    const auto samePlayers = [](const CStack<CPlayer*>& list, const std::vector<CPlayerAnswer>& expected) {
         if (list.GetCount() != static_cast<int>(expected.size())) return false;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const CPlayer& player = *list.GetAt(static_cast<int>(i));
-            const SPlayer& answer = expected[i];
+            const CPlayerAnswer& answer = expected[i];
             if (player.m_id != answer.m_id) return false;
             if (answer.m_scalarKnown &&
                 std::memcmp(&player.m_scalar, &answer.m_scalar, sizeof(double)) != 0) {

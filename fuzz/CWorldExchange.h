@@ -2,6 +2,8 @@
 // IPC_GET_PLAYER once per usable id of the first list (flag 1) and then of
 // the second (flag 0), IPC_GET_FLAGS once, and a second time unless the count
 // was 0. Afterwards the instance's lists must hold exactly what was answered.
+// It answers through a switch of its own, over the request it expects next:
+// that order is what is checked, and the fuzz input picks every answer.
 #ifndef SKILLPLANNER_FUZZ_CWORLDEXCHANGE_H
 #define SKILLPLANNER_FUZZ_CWORLDEXCHANGE_H
 
@@ -26,14 +28,14 @@ private:
 
     // The host's part of a vector: offsets 8 to 35.
     using CImage = std::array<unsigned char, 28>;
-    struct SPlayer {
+    struct CPlayerAnswer {
         std::int32_t m_id;
         bool m_scalarKnown;
         double m_scalar;
         CImage m_vec1;
         CImage m_vec2;
     };
-    struct SFlag {
+    struct CFlagAnswer {
         std::int32_t m_id;
         CImage m_vec1;
         CImage m_vec2;
@@ -65,11 +67,11 @@ private:
     double m_scalar = 0.0;
     CImage m_vec1{};
     CImage m_vec2{};
-    std::vector<SPlayer> m_players1;
-    std::vector<SPlayer> m_players2;
+    std::vector<CPlayerAnswer> m_players1;
+    std::vector<CPlayerAnswer> m_players2;
 
     std::int32_t m_allocatedFlags = 0;
-    std::vector<SFlag> m_flags;
+    std::vector<CFlagAnswer> m_flags;
 };
 
 #endif  // SKILLPLANNER_FUZZ_CWORLDEXCHANGE_H

@@ -31,10 +31,10 @@ void CConversation::BeginMessage(std::int32_t msg) {
     m_inMessage = true;
     m_message = msg;
     m_sender = std::this_thread::get_id();
-    m_planStep = EPlanStep::Start;
+    m_planStep = EPlanStep::kStart;
     m_planFlagRecord = m_planTextRecord = nullptr;
     m_planAddress = nullptr;
-    m_worldStep = EWorldStep::Start;
+    m_worldStep = EWorldStep::kStart;
     m_idRecord = nullptr;
     m_counts[0] = m_counts[1] = nullptr;
     ForgetIds();
@@ -43,13 +43,13 @@ void CConversation::BeginMessage(std::int32_t msg) {
 }
 
 void CConversation::EndMessage(std::vector<std::string>& defects) {
-    if (m_planStep == EPlanStep::TextHeld) {
+    if (m_planStep == EPlanStep::kTextHeld) {
         defects.push_back("the plan text was never given back (no call with the flag 0)");
     }
-    if (m_worldStep == EWorldStep::CountsGiven) {
+    if (m_worldStep == EWorldStep::kCountsGiven) {
         defects.push_back("the player id exchange was left after its counts call (no ids call)");
     }
-    if (m_worldStep == EWorldStep::FlagCountGiven && m_flagCountGiven > 0) {
+    if (m_worldStep == EWorldStep::kFlagCountGiven && m_flagCountGiven > 0) {
         defects.push_back("the flag exchange was left after a count of " + std::to_string(m_flagCountGiven) +
                           " (no second call)");
     }
@@ -118,24 +118,24 @@ bool CConversation::AdmitContext(const CDecodedRequest& request, std::vector<std
 }
 
 void CConversation::AdmitPlanning(const CDecodedRequest& request, std::vector<std::string>& defects) {
-    if (m_planStep == EPlanStep::Submitted) {
+    if (m_planStep == EPlanStep::kSubmitted) {
         defects.push_back("made after IPC_SUBMIT_PLAN, which ends the planning step");
         return;
     }
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
             if (request.m_flag == 1) {
-                if (m_planStep == EPlanStep::TextHeld) {
+                if (m_planStep == EPlanStep::kTextHeld) {
                     defects.push_back("asked for the plan text again before giving it back");
-                } else if (m_planStep != EPlanStep::Start) {
+                } else if (m_planStep != EPlanStep::kStart) {
                     defects.push_back("asked for the plan text a second time in one step");
                 }
-                m_planStep = EPlanStep::TextHeld;
+                m_planStep = EPlanStep::kTextHeld;
                 m_planFlagRecord = request.m_wparam;
                 m_planTextRecord = request.m_lparam;
                 return;
             }
-            if (m_planStep != EPlanStep::TextHeld) {
+            if (m_planStep != EPlanStep::kTextHeld) {
                 defects.push_back("gave back a plan text it was not handed (flag 0 without flag 1)");
                 return;
             }
@@ -145,19 +145,23 @@ void CConversation::AdmitPlanning(const CDecodedRequest& request, std::vector<st
                        *request.m_planText->ppText != m_planAddress) {
                 defects.push_back("the slot no longer holds the plan text's address");
             }
-            m_planStep = EPlanStep::TextReturned;
+            m_planStep = EPlanStep::kTextReturned;
             return;
         case ERequest::GetState:
-            if (m_planStep == EPlanStep::TextHeld) {
+            if (m_planStep == EPlanStep::kTextHeld) {
                 defects.push_back("asked for the state while holding the plan text");
                 return;
             }
-            if (m_planStep == EPlanStep::StateAsked) defects.push_back("asked for the state a second time in one step");
-            m_planStep = EPlanStep::StateAsked;
+            if (m_planStep == EPlanStep::kStateAsked) {
+                defects.push_back("asked for the state a second time in one step");
+            }
+            m_planStep = EPlanStep::kStateAsked;
             return;
         default:
-            if (m_planStep == EPlanStep::TextHeld) defects.push_back("submitted while holding the plan text");
-            m_planStep = EPlanStep::Submitted;
+            if (m_planStep == EPlanStep::kTextHeld) {
+                defects.push_back("submitted while holding the plan text");
+            }
+            m_planStep = EPlanStep::kSubmitted;
             return;
     }
 }
@@ -166,14 +170,14 @@ void CConversation::AdmitWorld(const CDecodedRequest& request, std::vector<std::
     switch (request.m_kind) {
         case ERequest::GetPlayerIds:
             if (request.m_countsOnly) {
-                if (m_worldStep != EWorldStep::Start) {
+                if (m_worldStep != EWorldStep::kStart) {
                     defects.push_back("asked for the player counts a second time in one refresh");
                 }
-                m_worldStep = EWorldStep::CountsGiven;
+                m_worldStep = EWorldStep::kCountsGiven;
                 m_idRecord = request.m_lparam;
                 return;
             }
-            if (m_worldStep != EWorldStep::CountsGiven) {
+            if (m_worldStep != EWorldStep::kCountsGiven) {
                 defects.push_back("asked for the ids without a counts call before");
             } else if (request.m_lparam != m_idRecord) {
                 defects.push_back("the ids call carries another record than the counts call");
@@ -181,36 +185,36 @@ void CConversation::AdmitWorld(const CDecodedRequest& request, std::vector<std::
                        request.m_playerIds->pCount2 != m_counts[1]) {
                 defects.push_back("the ids call's counts are not those of the counts call");
             }
-            m_worldStep = EWorldStep::IdsGiven;
+            m_worldStep = EWorldStep::kIdsGiven;
             return;
         case ERequest::GetPlayer:
             AdmitPlayer(request, defects);
             return;
         default:
             if (request.m_countsOnly) {
-                if (m_worldStep == EWorldStep::Start || m_worldStep == EWorldStep::CountsGiven) {
+                if (m_worldStep == EWorldStep::kStart || m_worldStep == EWorldStep::kCountsGiven) {
                     defects.push_back("asked for the flags before the player id exchange");
-                } else if (m_worldStep != EWorldStep::IdsGiven) {
+                } else if (m_worldStep != EWorldStep::kIdsGiven) {
                     defects.push_back("asked for the flag count a second time in one refresh");
                 }
-                m_worldStep = EWorldStep::FlagCountGiven;
+                m_worldStep = EWorldStep::kFlagCountGiven;
                 return;
             }
-            if (m_worldStep != EWorldStep::FlagCountGiven) {
+            if (m_worldStep != EWorldStep::kFlagCountGiven) {
                 defects.push_back("asked for the flags without a count call before");
             } else if (m_flagCountGiven <= 0) {
                 defects.push_back("asked for the flags after a count of " + std::to_string(m_flagCountGiven));
             } else if (request.m_flagList->pCount != m_flagCount) {
                 defects.push_back("the second flag call's count is not that of the first");
             }
-            m_worldStep = EWorldStep::FlagsGiven;
+            m_worldStep = EWorldStep::kFlagsGiven;
             return;
     }
 }
 
 void CConversation::AdmitPlayer(const CDecodedRequest& request, std::vector<std::string>& defects) {
-    if (m_worldStep != EWorldStep::IdsGiven) {
-        defects.push_back(m_worldStep == EWorldStep::Start || m_worldStep == EWorldStep::CountsGiven
+    if (m_worldStep != EWorldStep::kIdsGiven) {
+        defects.push_back(m_worldStep == EWorldStep::kStart || m_worldStep == EWorldStep::kCountsGiven
                               ? "asked for a player before the ids were given"
                               : "asked for a player after the flag exchange began");
         return;

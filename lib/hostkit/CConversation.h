@@ -48,8 +48,8 @@ public:
     std::int32_t Message() const { return m_message; }
 
 private:
-    enum class EPlanStep { Start, TextHeld, TextReturned, StateAsked, Submitted };
-    enum class EWorldStep { Start, CountsGiven, IdsGiven, FlagCountGiven, FlagsGiven };
+    enum class EPlanStep { kStart, kTextHeld, kTextReturned, kStateAsked, kSubmitted };
+    enum class EWorldStep { kStart, kCountsGiven, kIdsGiven, kFlagCountGiven, kFlagsGiven };
 
     bool AdmitContext(const CDecodedRequest& request, std::vector<std::string>& defects) const;
     void AdmitPlanning(const CDecodedRequest& request, std::vector<std::string>& defects);
@@ -62,12 +62,12 @@ private:
     std::int32_t m_message = 0;
     std::thread::id m_sender;
 
-    EPlanStep m_planStep = EPlanStep::Start;
+    EPlanStep m_planStep = EPlanStep::kStart;
     const void* m_planFlagRecord = nullptr;
     const void* m_planTextRecord = nullptr;
     const char* m_planAddress = nullptr;
 
-    EWorldStep m_worldStep = EWorldStep::Start;
+    EWorldStep m_worldStep = EWorldStep::kStart;
     const void* m_idRecord = nullptr;
     const std::int32_t* m_counts[2] = {nullptr, nullptr};
     std::int32_t m_countsGiven[2] = {0, 0};

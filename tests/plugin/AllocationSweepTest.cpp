@@ -18,8 +18,8 @@ const char kUnknownPlan[] = "Kick(\"a\"), Jump(\"1\")";
 std::vector<std::string> Describe(const std::vector<CRequest>& requests) {
     std::vector<std::string> lines;
     for (const CRequest& r : requests)
-        lines.push_back(std::to_string(r.code) + " flag " + std::to_string(r.flag) + " id " +
-                        std::to_string(r.id) + " '" + r.text + "'");
+        lines.push_back(std::to_string(r.m_code) + " flag " + std::to_string(r.m_flag) + " id " +
+                        std::to_string(r.m_id) + " '" + r.m_text + "'");
     return lines;
 }
 
@@ -31,9 +31,8 @@ protected:
 #endif
         LoadedPluginTest::SetUp();
         if (!m_host) return;
-        Host().m_script.players1 = {Player(1, 0.5, {1, 2, 3, 4}), Player(2)};
-        Host().m_script.players2 = {Player(3)};
-        Host().m_script.flags = {Flag(4, {5, 6, 7, 8}), Flag(5), Flag(6)};
+        Host().m_script.m_world = World({Player(1, 0.5, {1, 2, 3, 4}), Player(2)}, {Player(3)},
+                                        {Flag(4, {5, 6, 7, 8}), Flag(5), Flag(6)});
         // Set once: calling it allocates nothing.
         Host().m_duringRequest = [this](std::int32_t code, int) {
             if (!m_renewDuringState || code != IPC_GET_STATE) return;
@@ -52,20 +51,20 @@ protected:
         m_renewDuringState = false;  // a failure may have kept the last one from happening
         host.Start();
         host.Refresh();
-        host.m_script.state = 3;
-        host.m_script.planText = kPlan;
+        host.m_script.m_state = 3;
+        host.m_script.m_planText = kPlan;
         PlanLeavingNothing();
-        host.m_script.planText = kUnknownPlan;
+        host.m_script.m_planText = kUnknownPlan;
         PlanLeavingNothing();
-        host.m_script.planText = kPlan;
+        host.m_script.m_planText = kPlan;
         m_renewDuringState = true;
         host.Plan();
         host.Refresh();
         host.Destroy();
     }
 
-    // A step keeps nothing, however it ends. (Only the plug-in allocates
-    // while the host leaves out the texts.)
+    // A step keeps nothing, however it ends. (While the host leaves out the
+    // texts, what it allocates in a step it frees there.)
     void PlanLeavingNothing() {
         const long before = allocation_hook::LiveCount();
         Host().Plan();
@@ -118,8 +117,8 @@ TEST_F(AllocationSweepTest, EveryFailurePointOfASession) {
         // A host handing out its plan text always hears that it may take it back.
         const std::vector<CRequest>& r = Host().m_requests;
         for (std::size_t i = 0; i < r.size(); ++i) {
-            if (r[i].code != IPC_GET_ACTION_PLAN || r[i].flag != 1) continue;
-            EXPECT_TRUE(i + 1 < r.size() && r[i + 1].code == IPC_GET_ACTION_PLAN && r[i + 1].flag == 0)
+            if (r[i].m_code != IPC_GET_ACTION_PLAN || r[i].m_flag != 1) continue;
+            EXPECT_TRUE(i + 1 < r.size() && r[i + 1].m_code == IPC_GET_ACTION_PLAN && r[i + 1].m_flag == 0)
                 << "no release after the hand-over at failure point " << k;
         }
     }

@@ -83,7 +83,7 @@ TEST_F(DispatchTest, LaterCallbackReplacesEarlierOne) {
     Host().Plan();
     Host().Refresh();
     ASSERT_FALSE(Host().m_requests.empty());
-    for (const CRequest& request : Host().m_requests) EXPECT_EQ(request.via, 2) << request.code;
+    for (const CRequest& request : Host().m_requests) EXPECT_EQ(request.m_via, 2) << request.m_code;
 }
 
 TEST_F(DispatchTest, MissingOrNullCallbackRecord) {

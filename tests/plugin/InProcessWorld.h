@@ -16,11 +16,11 @@ inline void IPC_CDECL DispatchInProcess(std::int32_t msg, void* wparam, void* lp
     ProcessHostMessage(msg, wparam, lparam);
 }
 
-inline void ExpectVector(const Vector3D& actual, const CHostVector& expected) {
-    EXPECT_EQ(actual.m_x, expected.x);
-    EXPECT_EQ(actual.m_y, expected.y);
-    EXPECT_EQ(actual.m_z, expected.z);
-    EXPECT_EQ(actual.m_tag, expected.tag);
+inline void ExpectVector(const Vector3D& actual, const CVectorData& expected) {
+    EXPECT_EQ(actual.m_x, expected.m_x);
+    EXPECT_EQ(actual.m_y, expected.m_y);
+    EXPECT_EQ(actual.m_z, expected.m_z);
+    EXPECT_EQ(actual.m_tag, expected.m_tag);
 }
 
 #endif  // SKILLPLANNER_TESTS_PLUGIN_INPROCESSWORLD_H

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "CFakeHost.h"
@@ -10,28 +11,37 @@
 
 namespace {
 
-void IPC_CDECL NoEntry(std::int32_t, void*, void*) {}
+// A plug-in logs while it handles a message: the host's entry makes the
+// test's log call there.
+std::function<void()> g_inMessage;
+void IPC_CDECL RunInMessage(std::int32_t, void*, void*) { g_inMessage(); }
 
 class LogMessageTest : public ::testing::Test {
 protected:
     void SetUp() override { m_plugin.m_callback = FirstHostCallback; }
+
+    template <typename... TArgs>
+    void Log(const char* format, TArgs... args) {
+        g_inMessage = [&] { LogMessage(&m_plugin, format, args...); };
+        m_host.Plan();
+    }
 
     const CRequest& OnlyRequest() {
         EXPECT_EQ(m_host.m_requests.size(), 1u);
         return m_host.m_requests.at(0);
     }
 
-    CFakeHost m_host{NoEntry};
+    CFakeHost m_host{RunInMessage};
     CPlugin m_plugin;
 };
 
 TEST_F(LogMessageTest, SendsTheFormattedTextWithKindTwo) {
-    LogMessage(&m_plugin, "%d %s%c", -42, "ab", '!');
+    Log("%d %s%c", -42, "ab", '!');
     const CRequest& log = OnlyRequest();
-    EXPECT_EQ(log.code, IPC_LOG);
-    EXPECT_EQ(log.kind, IPC_LOG_KIND);
-    EXPECT_EQ(log.text, "-42 ab!");
-    EXPECT_EQ(log.lparam, nullptr);
+    EXPECT_EQ(log.m_code, IPC_LOG);
+    EXPECT_EQ(log.m_kind, IPC_LOG_KIND);
+    EXPECT_EQ(log.m_text, "-42 ab!");
+    EXPECT_EQ(log.m_lparam, nullptr);
 }
 
 TEST_F(LogMessageTest, TextsBeyond1023CharactersAreCut) {
@@ -40,8 +50,8 @@ TEST_F(LogMessageTest, TextsBeyond1023CharactersAreCut) {
         m_host.m_requests.clear();
         std::string text(length, 'a');
         for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
-        LogMessage(&m_plugin, "%s", text.c_str());
-        EXPECT_EQ(OnlyRequest().text, text.substr(0, 1023));
+        Log("%s", text.c_str());
+        EXPECT_EQ(OnlyRequest().m_text, text.substr(0, 1023));
     }
 }
 
@@ -63,14 +73,14 @@ TEST_F(LogMessageTest, FormatsWithoutConversionsAreTheirOwnText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format.substr(0, 40));
         m_host.m_requests.clear();
-        LogMessage(&m_plugin, c.format.c_str(), 5);
-        EXPECT_EQ(OnlyRequest().text, c.expected);
+        Log(c.format.c_str(), 5);
+        EXPECT_EQ(OnlyRequest().m_text, c.expected);
     }
 }
 
 TEST_F(LogMessageTest, ExpansionIsCutNotJustTheFormat) {
-    LogMessage(&m_plugin, "x%2000d", 7);
-    EXPECT_EQ(OnlyRequest().text, "x" + std::string(1022, ' '));
+    Log("x%2000d", 7);
+    EXPECT_EQ(OnlyRequest().m_text, "x" + std::string(1022, ' '));
 }
 
 }  // namespace

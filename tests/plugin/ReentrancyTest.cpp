@@ -16,11 +16,11 @@ namespace {
 // The n-th request with this code (and this flag, unless it is -1) of the
 // running message.
 struct CRequestPoint {
-    const char* name;
-    bool step;  // of a planning step, else of a world refresh
-    std::int32_t code;
-    int flag;
-    int nth;
+    const char* m_name;
+    bool m_step;  // of a planning step, else of a world refresh
+    std::int32_t m_code;
+    int m_flag;
+    int m_nth;
 };
 
 const CRequestPoint kPoints[] = {
@@ -39,9 +39,9 @@ const CRequestPoint kPoints[] = {
 
 enum class ENested { kDestroy, kCreate, kNullCallback, kOtherCallback, kPlan, kRefresh };
 
-const struct {
-    ENested nested;
-    const char* name;
+const struct CNestedCase {
+    ENested m_nested;
+    const char* m_name;
 } kNested[] = {
     {ENested::kDestroy, "IPC_DESTROY"},
     {ENested::kCreate, "IPC_CREATE"},
@@ -55,8 +55,8 @@ const struct {
 std::vector<std::string> Describe(const std::vector<CRequest>& requests) {
     std::vector<std::string> lines;
     for (const CRequest& r : requests)
-        lines.push_back("via " + std::to_string(r.via) + ": " + std::to_string(r.code) + " flag " +
-                        std::to_string(r.flag) + " id " + std::to_string(r.id) + " '" + r.text + "'");
+        lines.push_back("via " + std::to_string(r.m_via) + ": " + std::to_string(r.m_code) + " flag " +
+                        std::to_string(r.m_flag) + " id " + std::to_string(r.m_id) + " '" + r.m_text + "'");
     return lines;
 }
 
@@ -72,11 +72,10 @@ protected:
         LoadedPluginTest::SetUp();
         if (!m_host) return;
         CHostScript& script = Host().m_script;
-        script.planText = "Kick(\"a\"), GoToPoint(\"1\", \"2\")";
-        script.state = 3;
-        script.players1 = {Player(1, 0.5, {1, 2, 3, 4}), Player(2)};
-        script.players2 = {Player(3)};
-        script.flags = {Flag(4, {5, 6, 7, 8}), Flag(5)};
+        script.m_planText = "Kick(\"a\"), GoToPoint(\"1\", \"2\")";
+        script.m_state = 3;
+        script.m_world =
+            World({Player(1, 0.5, {1, 2, 3, 4}), Player(2)}, {Player(3)}, {Flag(4, {5, 6, 7, 8}), Flag(5)});
     }
 
     // The messages as a well-behaved host sees them, and the allocations
@@ -140,18 +139,18 @@ protected:
         bool sent = false;
         m_reply = 0;
         host.m_duringRequest = [&](std::int32_t code, int flag) {
-            if (sent || code != point.code || (point.flag != -1 && flag != point.flag)) return;
-            if (++seen < point.nth) return;
+            if (sent || code != point.m_code || (point.m_flag != -1 && flag != point.m_flag)) return;
+            if (++seen < point.m_nth) return;
             sent = true;
             SendNested(nested);
         };
-        const std::vector<std::string> outer = Run(point.step);
+        const std::vector<std::string> outer = Run(point.m_step);
         host.m_duringRequest = nullptr;
         ASSERT_TRUE(sent) << "the request never came";
 
         // The running message ended as if nothing had been sent: the same
         // requests through the same callback, the plan text released.
-        EXPECT_EQ(outer, point.step ? m_normalStep : m_normalRefresh);
+        EXPECT_EQ(outer, point.m_step ? m_normalStep : m_normalRefresh);
         if (nested == ENested::kCreate) {
             EXPECT_EQ(m_reply, 3) << "the 3 is written while the host waits";
         }
@@ -160,7 +159,7 @@ protected:
             // The old instance, and for a refresh the world it built, are
             // freed by a nested IPC_DESTROY; IPC_CREATE puts an empty one in
             // its place.
-            long expected = point.step ? 0 : m_world;
+            long expected = point.m_step ? 0 : m_world;
             if (nested == ENested::kDestroy) expected = -m_instance;
             if (nested == ENested::kCreate) expected = 0;
             EXPECT_EQ(m_liveChange, expected) << "not the state the message was to leave";
@@ -187,10 +186,10 @@ protected:
         int cells = 0;
         for (const CRequestPoint& point : kPoints) {
             for (const auto& nested : kNested) {
-                const std::string cell = std::string(nested.name) + " inside " + point.name;
+                const std::string cell = std::string(nested.m_name) + " inside " + point.m_name;
                 SCOPED_TRACE(cell);
                 const long before = allocation_hook::LiveCount();
-                RunCase(point, nested.nested, checkMemory);
+                RunCase(point, nested.m_nested, checkMemory);
                 if (checkMemory) {
                     EXPECT_EQ(allocation_hook::LiveCount(), before) << "left allocated";
                 }

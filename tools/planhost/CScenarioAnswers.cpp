@@ -1,7 +1,5 @@
 #include "CScenarioAnswers.h"
 
-#include <cstring>
-
 #include "ApplyChanges.h"
 #include "ChangeText.h"
 
@@ -34,13 +32,10 @@ void CScenarioAnswers::Answer(const CDecodedRequest& request, std::vector<std::s
 
 void CScenarioAnswers::AnswerPlanText(const CDecodedRequest& request) {
     if (request.m_flag == 0) {
-        ReleasePlanText();
+        m_planTexts.TakeBack(request);
         return;
     }
-    const std::string text = m_plan.ToText();
-    m_planText.reset(new char[text.size() + 1]);
-    std::memcpy(m_planText.get(), text.c_str(), text.size() + 1);
-    *request.m_planText->ppText = m_planText.get();
+    m_planTexts.HandOver(request, m_plan.ToText());
 }
 
 void CScenarioAnswers::AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly) {

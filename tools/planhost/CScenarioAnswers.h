@@ -1,13 +1,13 @@
 // planhost's answers: the scenario's state and world for the cycle being
 // played, and the host's own plan, which the plug-in's change texts edit.
-// Nothing here traces; the session's observer sees the answers.
+// Nothing here traces; the session's observer sees the answers. It answers
+// through a switch of its own: every answer comes from the scenario's cycle.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H
 #define SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H
 
-#include <memory>
-
 #include "CHostPlan.h"
 #include "CHostSession.h"
+#include "CLentPlanTexts.h"
 #include "CScenario.h"
 
 class CScenarioAnswers : public CHostAnswers {
@@ -17,12 +17,11 @@ public:
     void SetCycle(const CCycle& cycle) { m_cycle = &cycle; }
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
     // A plan text the plug-in never gave back is freed.
-    void MessageEnded() override { ReleasePlanText(); }
+    void MessageEnded() override { m_planTexts.Clear(); }
 
     const CHostPlan& Plan() const { return m_plan; }
 
 private:
-    void ReleasePlanText() { m_planText.reset(); }
     void AnswerPlanText(const CDecodedRequest& request);
     void AnswerPlayerIds(const PlayerIdsArgs& args, bool countsOnly);
     void AnswerPlayer(const CDecodedRequest& request);
@@ -32,9 +31,8 @@ private:
     CHostPlan m_plan;
     const CCycle* m_cycle = &s_noCycle;
     // The plan text handed out by the first IPC_GET_ACTION_PLAN call, kept
-    // until the second; heap-held so that a plug-in reading it after the
-    // release trips a memory checker.
-    std::unique_ptr<char[]> m_planText;
+    // until the second.
+    CLentPlanTexts m_planTexts;
 
     // Where the plug-in's in-order walk through each list stands: the next
     // player is found without a look-up.

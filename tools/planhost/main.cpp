@@ -12,6 +12,7 @@
 #include "CScenario.h"
 #include "CScenarioAnswers.h"
 #include "CTraceObserver.h"
+#include "ExitStatus.h"
 #include "Options.h"
 #include "Platform.h"
 #include "PlayScenario.h"
@@ -19,10 +20,6 @@
 #include "Validate.h"
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitBroken = 1;
-constexpr int kExitBadInput = 2;
 
 int Fail(const std::string& message) {
     std::cerr << "planhost: " << message << '\n';

@@ -1,7 +1,8 @@
 // The validator's host: answers every request a plug-in of the interface may
 // make, from a plan text, a state code and a world that each check sets, and
 // finds fault with what the plug-in hands back (change texts that do not
-// parse or do not fit the plan it was given).
+// parse or do not fit the plan it was given). It answers through a switch of
+// its own: every answer comes from what the running check set.
 #ifndef SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
 #define SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
 
@@ -52,7 +53,8 @@ private:
     void ReadSubmission(const CDecodedRequest& request, std::vector<std::string>& defects);
 
     // The texts handed out, found by the exchange's slot record: a step sent
-    // from inside an answer has its own.
+    // from inside an answer has its own. Guarded pages rather than the kit's
+    // lent copies, so that a read after the give-back or past the NUL faults.
     CGuardedTexts m_texts;
 };
 

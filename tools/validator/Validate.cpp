@@ -114,7 +114,7 @@ int Validate(const std::string& pluginPath, const CValidateOptions& options) {
         std::string error;
         if (!CPluginLibrary::Open(pluginPath, error)) {
             std::cerr << "planhost: " << error << '\n';
-            return kValidationBadInput;
+            return kExitBadInput;
         }
     }
     g_run.m_json = options.m_json;
@@ -127,7 +127,7 @@ int Validate(const std::string& pluginPath, const CValidateOptions& options) {
         std::cout.flush();
     }
     g_run.Summary();
-    return g_run.Count(EVerdict::kFail) == 0 ? kValidationPassed : kValidationFailed;
+    return g_run.Count(EVerdict::kFail) == 0 ? kExitOk : kExitBroken;
 }
 
 void ListChecks(bool json) {

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-// Exit statuses of the run.
-constexpr int kValidationPassed = 0;
-constexpr int kValidationFailed = 1;
-constexpr int kValidationBadInput = 2;
+#include "ExitStatus.h"
 
 struct CValidateOptions {
     bool m_json = false;    // JSON lines instead of text
@@ -24,7 +21,7 @@ struct CValidateOptions {
 // why" per check and then "N passed, M failed" (with the warnings and the
 // skipped checks when there are any) on stdout, or with m_json the same as
 // JSON lines. A library that cannot be loaded is told on stderr and gives
-// kValidationBadInput; a FAIL gives kValidationFailed.
+// kExitBadInput; a FAIL gives kExitBroken.
 int Validate(const std::string& pluginPath, const CValidateOptions& options);
 
 // One line per check, in the order they run: name, class, description

@@ -1,0 +1,39 @@
+#include "CLentPlanTexts.h"
+
+#include <cstring>
+
+namespace {
+
+// Not a character any skill text starts with.
+constexpr char kSpoilt = '\x7f';
+
+}  // namespace
+
+void CLentPlanTexts::HandOver(const CDecodedRequest& request, const std::string& text) {
+    CCopy copy;
+    copy.m_size = text.size() + 1;
+    copy.m_text.reset(new char[copy.m_size]);
+    std::memcpy(copy.m_text.get(), text.c_str(), copy.m_size);
+    // Held before the slot is written: a failed insertion leaves no address
+    // of freed memory behind.
+    CCopy& held = m_texts[request.m_lparam];
+    Spoil(held);
+    held = std::move(copy);
+    *request.m_planText->ppText = held.m_text.get();
+}
+
+void CLentPlanTexts::TakeBack(const CDecodedRequest& request) {
+    const auto found = m_texts.find(request.m_lparam);
+    if (found == m_texts.end()) return;
+    Spoil(found->second);
+    m_texts.erase(found);
+}
+
+void CLentPlanTexts::Clear() {
+    for (auto& entry : m_texts) Spoil(entry.second);
+    m_texts.clear();
+}
+
+void CLentPlanTexts::Spoil(CCopy& copy) {
+    if (copy.m_text != nullptr) std::memset(copy.m_text.get(), kSpoilt, copy.m_size - 1);
+}

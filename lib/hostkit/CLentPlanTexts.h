@@ -1,0 +1,40 @@
+// The host's copies of the plan text it hands over in the first
+// IPC_GET_ACTION_PLAN call of an exchange and takes back in the second. Each
+// exchange has its own copy, found by its slot record, so a step sent from
+// inside an answer does not disturb the one it interrupted.
+//
+// A copy lives on the heap from the hand-over to the take-back; it is then
+// overwritten and freed, so that a plug-in still reading it meets no skill
+// it knows, and a memory checker sees the read.
+#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
+#define SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "CDecodedRequest.h"
+
+class CLentPlanTexts {
+public:
+    // For the first call of an exchange: copies text with its NUL and writes
+    // the copy's address into the slot. A copy the exchange still held goes.
+    void HandOver(const CDecodedRequest& request, const std::string& text);
+    // For the second call, or for a first call the host answers without a
+    // text of its own: the exchange's copy, if any, goes.
+    void TakeBack(const CDecodedRequest& request);
+    // Every copy goes, given back or not.
+    void Clear();
+
+private:
+    // Owned by the map, one per exchange slot record still out.
+    struct CCopy {
+        std::unique_ptr<char[]> m_text;
+        std::size_t m_size = 0;  // with the NUL
+    };
+    static void Spoil(CCopy& copy);
+
+    std::map<const void*, CCopy> m_texts;
+};
+
+#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
