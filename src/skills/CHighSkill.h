@@ -47,13 +47,6 @@ public:
     void ReadParams(skill_text::CTextScanner& text);
 
 protected:
-    // Appends param, freeing it again if the append fails. Inline: every
-    // parameter read passes here.
-    void AppendParam(std::unique_ptr<std::string> param) {
-        m_params.Add(param.get());
-        param.release();
-    }
-
     CStack<std::string*> m_params;
 };
 

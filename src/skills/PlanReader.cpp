@@ -2,7 +2,9 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
+#include "containers/OwnedElements.h"
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
@@ -52,7 +54,6 @@ void CActionPlan::Read(const std::string& text) {
     while (ReadSkillName(scanner, first, rest, scratch)) {
         std::unique_ptr<CHighSkill> skill(CreateSkillNamed(first, rest));
         skill->ReadParams(scanner);
-        m_skills.Add(skill.get());
-        skill.release();
+        AddOwned(m_skills, std::move(skill));
     }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "containers/OwnedElements.h"
 #include "skills/CHighSkill.h"
 #include "skills/SkillTextScanner.h"
 
@@ -152,7 +153,7 @@ void CHighSkill::ReadParams(skill_text::CTextScanner& text) {
 
     for (;;) {
         char next = 0;
-        AppendParam(ReadValue(text, next));
+        AddOwned(m_params, ReadValue(text, next));
         if (next == ')') return;
         // The blank after the comma and the next value's opening quote, in
         // the written form; whatever they are, they are dropped.
