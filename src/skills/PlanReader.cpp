@@ -8,7 +8,6 @@
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
-#include "skills/SkillText.h"
 #include "skills/SkillTextScanner.h"
 
 namespace {
@@ -51,7 +50,7 @@ void CActionPlan::Read(const std::string& text) {
     char first = 0;
     std::string_view rest;
     std::string scratch;  // for a name broken up by white space
-    while (ReadSkillName(scanner, first, rest, scratch)) {
+    while (skill_text::ReadSkillName(scanner, first, rest, scratch)) {
         std::unique_ptr<CHighSkill> skill(CreateSkillNamed(first, rest));
         skill->ReadParams(scanner);
         AddOwned(m_skills, std::move(skill));
