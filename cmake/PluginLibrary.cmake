@@ -32,7 +32,9 @@ function(skillplanner_plugin_library name)
     target_link_options(${name} PRIVATE -Wl,--version-script=${arg_EXPORTS} -Wl,--no-undefined)
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${arg_EXPORTS})
     if(arg_STATIC_RUNTIME)
-      target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++)
+      # Never unloaded: the runtime's emergency exception pool, allocated at
+      # load, is freed only when the process ends.
+      target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++ -Wl,-z,nodelete)
     endif()
   endif()
 endfunction()
