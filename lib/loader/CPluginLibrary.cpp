@@ -75,6 +75,14 @@ CPluginLibrary::~CPluginLibrary() {
 #endif
 }
 
+void* CPluginLibrary::Symbol(const char* name) const {
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m_handle), name));
+#else
+    return dlsym(m_handle, name);
+#endif
+}
+
 std::string DefaultPluginFileName() {
 #if defined(_WIN32)
     return "skillplanner.dll";

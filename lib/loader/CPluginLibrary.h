@@ -19,6 +19,8 @@ public:
     ~CPluginLibrary();  // unloads the library
 
     IPCProcessMsgFn Entry() const { return m_entry; }
+    // The address of another export of the library, or null.
+    void* Symbol(const char* name) const;
 
 private:
     CPluginLibrary(void* handle, IPCProcessMsgFn entry) : m_handle(handle), m_entry(entry) {}

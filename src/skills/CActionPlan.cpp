@@ -1,31 +1,10 @@
 #include "skills/CActionPlan.h"
 
-#include <algorithm>
-#include <charconv>
 #include <memory>
-#include <string_view>
-
-namespace {
-
-// "<word><index>", followed by a blank and skillText when there is one, made
-// in one block of its final size and written with plain copies.
-std::unique_ptr<std::string> FormatCommand(std::string_view word, int index, std::string_view skillText = {}) {
-    char digits[12];  // "-2147483648"
-    char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, index).ptr;
-    const auto digitCount = static_cast<std::size_t>(digitsEnd - digits);
-    const std::size_t textPart = skillText.empty() ? 0 : 1 + skillText.size();
-
-    auto command = std::make_unique<std::string>(word.size() + digitCount + textPart, ' ');
-    char* out = command->data();
-    out = std::copy(word.begin(), word.end(), out);
-    out = std::copy(digits, digitsEnd, out);
-    if (!skillText.empty()) std::copy(skillText.begin(), skillText.end(), out + 1);
-    return command;
-}
-
-}  // namespace
+#include <utility>
 
 #include "containers/OwnedElements.h"
+#include "skills/CommandText.h"
 
 CActionPlan::~CActionPlan() { DeleteChanges(); }
 
@@ -39,15 +18,7 @@ void CActionPlan::Set(CHighSkill* skill, int index) {
 }
 
 void CActionPlan::Delete(int index) {
-    const int count = m_skills.GetCount();
-    if (count > 0 && index < count) {
-        const int position = index >= 0 ? index : count - 1;
-        CHighSkill* skill = m_skills.GetAt(position);
-        // Removing may shrink the block and so fail: delete only once the
-        // skill is out, so that a failure leaves no dangling pointer behind.
-        m_skills.RemoveAt(position);
-        delete skill;
-    }
+    RemoveOwned(m_skills, index);
     RecordCommand(FormatCommand("delete ", index));
 }
 
@@ -57,9 +28,7 @@ void CActionPlan::Clear() {
 }
 
 void CActionPlan::Insert(CHighSkill* skill, int index) {
-    std::unique_ptr<CHighSkill> clone(skill->Clone());
-    m_skills.InsertAt(index, clone.get());
-    clone.release();
+    InsertOwned(m_skills, index, std::unique_ptr<CHighSkill>(skill->Clone()));
     RecordCommand(FormatCommand("insert ", index, skill->ToString()));
 }
 
@@ -86,10 +55,7 @@ void CActionPlan::Reset(bool deleteSkills) {
     DeleteChanges();
 }
 
-void CActionPlan::RecordCommand(std::unique_ptr<std::string> command) {
-    m_changes.Add(command.get());
-    command.release();
-}
+void CActionPlan::RecordCommand(std::unique_ptr<std::string> command) { AddOwned(m_changes, std::move(command)); }
 
 void CActionPlan::DeleteSkills() { DeleteElements(m_skills); }
 

@@ -4,7 +4,7 @@
 #include "skills/CHighSkill.h"
 
 // "GoToPoint".
-class CGoToPointHighSkill : public CHighSkill {
+class CGoToPointHighSkill final : public CHighSkill {
 public:
     CGoToPointHighSkill() = default;
     CGoToPointHighSkill(const CGoToPointHighSkill& other) = default;

@@ -25,25 +25,16 @@ std::string* CHighSkill::GetParam(int index) const { return m_params.GetAt(index
 
 void CHighSkill::SetParam(const std::string& value, int index) { *m_params.GetAt(index) = value; }
 
-void CHighSkill::RemoveParam(int index) {
-    const int count = m_params.GetCount();
-    if (count == 0 || index >= count) return;
-    const int position = index >= 0 ? index : count - 1;
-    std::string* param = m_params.GetAt(position);
-    // Removing may shrink the block and so fail: delete only once the element
-    // is out, so that a failure leaves no dangling pointer behind.
-    m_params.RemoveAt(position);
-    delete param;
-}
+void CHighSkill::RemoveParam(int index) { RemoveOwned(m_params, index); }
 
-void CHighSkill::AddParam(const std::string& value) { AppendParam(std::make_unique<std::string>(value)); }
+void CHighSkill::AddParam(const std::string& value) { AddOwned(m_params, std::make_unique<std::string>(value)); }
 
 CHighSkill& CHighSkill::CopyParams(const CHighSkill& source) {
     // Clearing first would destroy the very parameters to be copied.
     if (&source == this) return *this;
     ClearParams();
     for (int i = 0; i < source.m_params.GetCount(); ++i) {
-        AppendParam(std::make_unique<std::string>(*source.m_params.GetAt(i)));
+        AddOwned(m_params, std::make_unique<std::string>(*source.m_params.GetAt(i)));
     }
     return *this;
 }

@@ -1,11 +1,14 @@
 // CHighSkill: one step of an action plan, a skill of a fixed kind with an
-// ordered list of text parameters. The concrete kinds add only their name and
-// their cloning.
+// ordered list of text parameters.
+//
+// A kind adds its name (GetName) and its cloning (Clone), nothing else: every
+// kind has the same text form and reader, so ToString and Read are final, and
+// the plan reader reads parameters through a way of its own (ReadParams)
+// that a kind cannot see. docs/plugin-authors.md says how a kind is added.
 #ifndef SKILLPLANNER_SKILLS_CHIGHSKILL_H
 #define SKILLPLANNER_SKILLS_CHIGHSKILL_H
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 
 #include "containers/CStack.h"
@@ -25,8 +28,8 @@ public:
     virtual ~CHighSkill();
     virtual void ClearParams();
     virtual std::string GetName() const = 0;
-    virtual std::string ToString() const;  // the skill's text form
-    virtual void Read(std::istream& in);   // replaces the parameters from text
+    virtual std::string ToString() const final;  // the skill's text form
+    virtual void Read(std::istream& in) final;   // replaces the parameters from text
     virtual int GetParamCount() const;
     // The stored string itself, still the skill's. 0 <= index < count.
     virtual std::string* GetParam(int index) const;
@@ -42,17 +45,11 @@ public:
     // from the skill itself keeps its parameters.
     CHighSkill& CopyParams(const CHighSkill& source);
 
-    // What Read does, over a scanner that the caller holds across the
-    // skills of a text: the plan reader's way in, without a stream.
+private:
+    // What Read does, over the plan reader's scanner of the whole plan text:
+    // its way in without a stream. CActionPlan::Read is the plan reader.
+    friend class CActionPlan;
     void ReadParams(skill_text::CTextScanner& text);
-
-protected:
-    // Appends param, freeing it again if the append fails. Inline: every
-    // parameter read passes here.
-    void AppendParam(std::unique_ptr<std::string> param) {
-        m_params.Add(param.get());
-        param.release();
-    }
 
     CStack<std::string*> m_params;
 };

@@ -5,7 +5,7 @@
 
 // "Kick"; the plan reader also maps "StandUp", "TurnToBall" and "WalkBack"
 // onto this kind.
-class CKickHighSkill : public CHighSkill {
+class CKickHighSkill final : public CHighSkill {
 public:
     CKickHighSkill() = default;
     CKickHighSkill(const CKickHighSkill& other) = default;

@@ -2,11 +2,12 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
+#include "containers/OwnedElements.h"
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
-#include "skills/SkillText.h"
 #include "skills/SkillTextScanner.h"
 
 namespace {
@@ -49,10 +50,9 @@ void CActionPlan::Read(const std::string& text) {
     char first = 0;
     std::string_view rest;
     std::string scratch;  // for a name broken up by white space
-    while (ReadSkillName(scanner, first, rest, scratch)) {
+    while (skill_text::ReadSkillName(scanner, first, rest, scratch)) {
         std::unique_ptr<CHighSkill> skill(CreateSkillNamed(first, rest));
         skill->ReadParams(scanner);
-        m_skills.Add(skill.get());
-        skill.release();
+        AddOwned(m_skills, std::move(skill));
     }
 }

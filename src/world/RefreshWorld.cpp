@@ -38,9 +38,9 @@ void FetchPlayers(CStack<CPlayer*>& list, std::uint8_t firstList, const std::int
         GetPlayer(key, data);
         CPlayer* player = AddOwned(list, std::make_unique<CPlayer>());
         player->m_id = id;
-        player->m_scalar = answer.m_scalar;
-        player->m_vec1 = VectorFromImage(answer.m_vec1);
-        player->m_vec2 = VectorFromImage(answer.m_vec2);
+        StoreHostDouble(player->m_scalar, answer.m_scalar);
+        StoreImage(player->m_vec1, answer.m_vec1);
+        StoreImage(player->m_vec2, answer.m_vec2);
     }
 }
 
@@ -90,8 +90,8 @@ void FetchFlags(CStack<CFlag*>& list) {
     for (std::int32_t k = 0; k < usable; ++k) {
         CFlag* flag = AddOwned(list, std::make_unique<CFlag>());
         flag->m_id = ids[k];
-        flag->m_vec1 = VectorFromImage(images.FirstAt(k));
-        flag->m_vec2 = VectorFromImage(images.SecondAt(k));
+        StoreImage(flag->m_vec1, images.FirstAt(k));
+        StoreImage(flag->m_vec2, images.SecondAt(k));
     }
 }
 

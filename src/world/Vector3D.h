@@ -1,5 +1,9 @@
 // Vector3D: a three-dimensional vector with a tag, as the host supplies it.
 //
+// The doubles are only ever copied as bytes: a double loaded into an x87
+// register, as 32-bit code does with a plain assignment, comes out of it with
+// a signalling NaN quieted, and the host's bits are to be kept as they are.
+//
 // The host never sees these objects: it writes into plain IPCVector3D images
 // (the public header's 40-byte record, x at offset 8, tag at 32), and the
 // plug-in copies the four members out of them. Whatever the host writes, all
@@ -14,8 +18,8 @@
 class Vector3D {
 public:
     Vector3D() = default;
-    Vector3D(const Vector3D&) = default;
-    Vector3D& operator=(const Vector3D&) = default;
+    Vector3D(const Vector3D& other) { *this = other; }
+    Vector3D& operator=(const Vector3D& other);
     virtual ~Vector3D() = default;
 
     // alignas: 32-bit Linux aligns doubles to 4 bytes inside classes, which
@@ -29,8 +33,11 @@ public:
 
 static_assert(sizeof(Vector3D) == 40, "a vector is as large as the host's image of it");
 
-// The vector the host wrote into image: x, y, z and tag; the image's other
-// bytes are never read.
-Vector3D VectorFromImage(const IPCVector3D& image);
+// Stores in vector what the host wrote into image: x, y, z and tag, bit for
+// bit; the image's other bytes are never read.
+void StoreImage(Vector3D& vector, const IPCVector3D& image);
+
+// Copies a double from where the host wrote it, bit for bit.
+void StoreHostDouble(double& target, const double& source);
 
 #endif  // SKILLPLANNER_WORLD_VECTOR3D_H

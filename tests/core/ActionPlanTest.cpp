@@ -10,6 +10,7 @@
 #include "SkillTestHelpers.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
+#include "skills/CommandText.h"
 
 namespace {
 
@@ -185,6 +186,18 @@ TEST(ActionPlanEmpty, AddOfKickGivesTheInsertCommand) {
     EXPECT_EQ(SkillTextsOf(plan), Texts{R"(Kick("f"))"});
     EXPECT_EQ(plan.GetChangeText(), R"(insert -1 Kick("f"))");
     plan.Reset(true);
+}
+
+// The commands' pieces are joined with no condition: an empty skill text
+// still follows its blank, and the index is written in full at both ends of
+// its range.
+TEST(CommandText, JoinsWordIndexAndSkillText) {
+    EXPECT_EQ(*FormatCommand("insert ", 3, ""), "insert 3 ");
+    EXPECT_EQ(*FormatCommand("set ", -1, ""), "set -1 ");
+    EXPECT_EQ(*FormatCommand("insert ", -2147483647 - 1, "K()"), "insert -2147483648 K()");
+    EXPECT_EQ(*FormatCommand("set ", 2147483647, R"(Kick("f"))"), R"(set 2147483647 Kick("f"))");
+    EXPECT_EQ(*FormatCommand("delete ", 0), "delete 0");
+    EXPECT_EQ(*FormatCommand("delete ", -10), "delete -10");
 }
 
 TEST_F(ActionPlan, ChangeTextJoinsCommandsWithoutEscaping) {

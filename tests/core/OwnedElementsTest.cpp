@@ -57,4 +57,52 @@ TEST(OwnedElements, AddOwnedHandsTheElementOverOrFreesIt) {
     EXPECT_EQ(allocation_hook::LiveCount(), before);
 }
 
+TEST(OwnedElements, RemoveOwnedResolvesTheIndexAndDeletesOnlyWhatItRemoves) {
+    struct Case {
+        int index;
+        std::vector<int> deleted;
+        std::vector<int> left;
+    };
+    const std::vector<Case> cases = {
+        {1, {2}, {1, 3}}, {-1, {3}, {1, 2}}, {-5, {3}, {1, 2}}, {3, {}, {1, 2, 3}}, {0, {1}, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        std::vector<int> deleted;
+        CStack<CTracked*> stack;
+        for (int id : {1, 2, 3}) AddOwned(stack, std::make_unique<CTracked>(id, deleted));
+        RemoveOwned(stack, c.index);
+        EXPECT_EQ(deleted, c.deleted);
+        std::vector<int> left;
+        for (int i = 0; i < stack.GetCount(); ++i) left.push_back(stack.GetAt(i)->m_id);
+        EXPECT_EQ(left, c.left);
+        DeleteElements(stack);
+    }
+
+    CStack<CTracked*> empty;
+    RemoveOwned(empty, -1);
+    EXPECT_EQ(empty.GetCount(), 0);
+}
+
+TEST(OwnedElements, RemoveOwnedThatCannotShrinkKeepsTheElement) {
+    std::vector<int> deleted;
+    deleted.reserve(80);
+    CStack<CTracked*> stack;
+    // 80 elements hold a block of 112 slots; down to 63 the slack passes 64
+    // and the block must be replaced by a smaller one.
+    for (int id = 0; id < 80; ++id) AddOwned(stack, std::make_unique<CTracked>(id, deleted));
+    while (stack.GetCapacity() - (stack.GetCount() - 1) <= 64) RemoveOwned(stack, -1);
+    const int count = stack.GetCount();
+    const std::size_t deletedBefore = deleted.size();
+    {
+        allocation_hook::ScopedFailure failNext(1);
+        EXPECT_THROW(RemoveOwned(stack, 0), std::bad_alloc);
+        EXPECT_TRUE(allocation_hook::FailureDelivered());
+    }
+    EXPECT_EQ(stack.GetCount(), count);
+    EXPECT_EQ(deleted.size(), deletedBefore) << "the element stays whole where it was";
+    EXPECT_EQ(stack.GetAt(0)->m_id, 0);
+    DeleteElements(stack);
+}
+
 }  // namespace

@@ -1,16 +1,13 @@
-// The skill text reader takes characters straight from the stream buffer,
-// and the plan reader straight from its text. These tests hold both against
-// a reader written with the plain stream operations they stand in for
-// (`in >> c` for skipping reads, `in.get(c)` for raw ones) over many
-// generated texts: same names, same parameters, same position and state of
-// the stream after every step; for the plan reader the same skills and the
-// same error.
+// The plan reader reads its text in place, not through a stream. These
+// tests hold it against the skill text format's stream readers, which make
+// only the plain stream reads (`in >> c`, `in.get(c)`), over many generated
+// texts: the same skills, in the same order, and the same error at the same
+// name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,56 +20,6 @@
 namespace {
 
 using Params = std::vector<std::string>;
-
-bool IsNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string ReferenceName(std::istream& in) {
-    char c = 0;
-    do {
-        if (!(in >> c) || c == '\0') return std::string();
-    } while (!IsNameStart(c));
-    std::string name;
-    do {
-        name += c;
-    } while ((in >> c) && c != '(');
-    return name;
-}
-
-// The end of the text inside a value, or right after its closing quote,
-// closes the list.
-std::string ReferenceValue(std::istream& in, char& next) {
-    std::string value;
-    char c = 0;
-    while (in >> c) {
-        if (c != '"') {
-            value += c;
-        } else if (!(in >> c)) {
-            break;
-        } else if (c == '"') {
-            value += '"';
-        } else {
-            next = c;
-            return value;
-        }
-    }
-    next = ')';
-    return value;
-}
-
-Params ReferenceParams(std::istream& in) {
-    Params params;
-    char c = 0;
-    do {
-        if (!(in >> c) || c == ')') return params;
-    } while (c != '"');
-    for (;;) {
-        char next = 0;
-        params.push_back(ReferenceValue(in, next));
-        if (next == ')' || !in.get(c) || !in.get(c)) return params;
-    }
-}
 
 std::string Printable(const std::string& text) {
     std::string printable;
@@ -88,61 +35,6 @@ std::string Printable(const std::string& text) {
     return printable;
 }
 
-std::streamoff PositionOf(std::istream& in) { return in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in); }
-
-void ExpectSameStream(std::istream& real, std::istream& reference) {
-    EXPECT_EQ(real.rdstate(), reference.rdstate());
-    EXPECT_EQ(PositionOf(real), PositionOf(reference));
-}
-
-// Hands the text out one character per refill, so that a reader cannot
-// count on the rest of the text standing in the buffer.
-class CTrickleBuf : public std::streambuf {
-public:
-    explicit CTrickleBuf(const std::string& text) : m_text(text) {}
-
-protected:
-    int_type underflow() override {
-        if (gptr() != egptr()) return traits_type::to_int_type(*gptr());
-        if (m_next == m_text.size()) return traits_type::eof();
-        m_current = m_text[m_next++];
-        setg(&m_current, &m_current, &m_current + 1);
-        return traits_type::to_int_type(m_current);
-    }
-
-    // Answers only the question of the current position.
-    pos_type seekoff(off_type offset, std::ios::seekdir dir, std::ios::openmode) override {
-        if (offset != 0 || dir != std::ios::cur) return pos_type(off_type(-1));
-        return pos_type(static_cast<off_type>(m_next) - (egptr() - gptr()));
-    }
-
-private:
-    const std::string& m_text;
-    std::size_t m_next = 0;
-    char m_current = 0;
-};
-
-// Reads the whole text as the plan reader does, name after skill, with
-// both readers side by side.
-void ExpectReadersAgreeOn(std::istream& real, std::istream& reference, std::size_t length) {
-    for (std::size_t step = 0; step <= length; ++step) {
-        const std::string name = ReadSkillName(real);
-        ASSERT_EQ(name, ReferenceName(reference));
-        ExpectSameStream(real, reference);
-        if (name.empty()) {
-            // Asked again, a spent stream stays spent the same way.
-            ASSERT_EQ(ReadSkillName(real), ReferenceName(reference));
-            ExpectSameStream(real, reference);
-            return;
-        }
-        CKickHighSkill skill;
-        skill.Read(real);
-        ASSERT_EQ(ParamsOf(skill), ReferenceParams(reference));
-        ExpectSameStream(real, reference);
-    }
-    FAIL() << "the reader did not come to the end of the text";
-}
-
 // The kind the plan reader makes of a name, by its name, or "" outside the table.
 std::string KindNamed(const std::string& name) {
     if (name == "GoToPoint") return "GoToPoint";
@@ -150,21 +42,22 @@ std::string KindNamed(const std::string& name) {
     return "";
 }
 
-// The plan reader reads its text in place, not through a stream: it must make
-// the same skills of it as the plain stream reads, and stop with the error at
-// the same name.
-void ExpectPlanReaderAgrees(const std::string& text) {
-    std::istringstream reference(text);
+// The skills that the stream readers find in text, as the plan reader
+// would make them, and whether they meet a name outside the table.
+void ExpectReadersAgree(const std::string& text) {
+    SCOPED_TRACE("text \"" + Printable(text) + "\"");
+    std::istringstream in(text);
     std::vector<std::pair<std::string, Params>> expected;
     bool unknown = false;
-    for (std::string name = ReferenceName(reference); !name.empty(); name = ReferenceName(reference)) {
+    for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
         const std::string kind = KindNamed(name);
         if (kind.empty()) {
             unknown = true;
             break;
         }
-        Params params = ReferenceParams(reference);
-        expected.emplace_back(kind, std::move(params));
+        CKickHighSkill skill;
+        skill.Read(in);
+        expected.emplace_back(kind, ParamsOf(skill));
     }
 
     CActionPlan plan;
@@ -182,29 +75,13 @@ void ExpectPlanReaderAgrees(const std::string& text) {
     plan.Reset(true);
 }
 
-void ExpectReadersAgree(const std::string& text) {
-    SCOPED_TRACE("text \"" + Printable(text) + "\"");
-    ExpectPlanReaderAgrees(text);
-    {
-        std::istringstream real(text);
-        std::istringstream reference(text);
-        ExpectReadersAgreeOn(real, reference, text.size());
-    }
-    {
-        SCOPED_TRACE("one character per refill");
-        CTrickleBuf realBuf(text);
-        CTrickleBuf referenceBuf(text);
-        std::istream real(&realBuf);
-        std::istream reference(&referenceBuf);
-        ExpectReadersAgreeOn(real, reference, text.size());
-    }
-}
-
 TEST(SkillTextReference, AgreesOnEveryPrefixOfWellFormedPlans) {
     const std::vector<std::string> plans = {
         R"(Kick("f"), GoToPoint("1.5", "-2"), StandUp())",
         "Kick(\"say \"\"hi\"\"\")\r\nGoToPoint ( \"1 2\" ,\t\"3\" ) ,",
         R"(Kick("a","b")Kick(f)Kick("a" "b"), TurnToBall(""))",
+        // Values past a string's own room, which the plan reader copies out whole.
+        R"(WalkBack("a value longer than sixteen", "and another long one")Kick("1234567890123456"))",
     };
     for (const std::string& plan : plans) {
         for (std::size_t length = 0; length <= plan.size(); ++length)

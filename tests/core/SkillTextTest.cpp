@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SkillTestHelpers.h"
@@ -172,6 +175,73 @@ TEST(SkillText, TextEndingInsideASkillGivesWhatWasRead) {
         EXPECT_EQ(ParamsOf(skill), c.params);
         EXPECT_TRUE(in.eof());
         EXPECT_EQ(ReadSkillName(in), "");
+    }
+}
+
+// Hands out its text, then throws where a buffer would report the end.
+class CThrowingBuf : public std::streambuf {
+public:
+    explicit CThrowingBuf(std::string text) : m_text(std::move(text)) {
+        setg(m_text.data(), m_text.data(), m_text.data() + m_text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::runtime_error("device lost"); }
+
+private:
+    std::string m_text;
+};
+
+struct ThrowCase {
+    std::string text;  // what the buffer hands out before it throws
+    std::string name;
+    Params params;
+    Params paramsWhenPassedOn;  // without the value that was being read
+};
+
+// The readers behave as the stream's own extraction does: badbit set and
+// the buffer's exception kept, unless the stream's exception mask asks for
+// badbit; then the exception passes on.
+TEST(SkillText, BufferThatThrowsSetsBadbitOrPassesTheExceptionOnAsTheStreamAsks) {
+    const std::vector<ThrowCase> cases = {
+        {"", "", {}, {}},
+        {"  ,", "", {}, {}},
+        {"Kic", "Kic", {}, {}},
+        {"Kick( ", "Kick", {}, {}},
+        {R"(Kick("a)", "Kick", {"a"}, {}},
+        {R"(Kick("a")", "Kick", {"a"}, {}},
+        {R"(Kick("a",)", "Kick", {"a"}, {"a"}},  // in the raw reads
+        {R"(Kick("a", "b)", "Kick", {"a", "b"}, {"a"}},
+    };
+    for (const ThrowCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            CThrowingBuf buf(c.text);
+            std::istream in(&buf);
+            std::string name;
+            CKickHighSkill skill;
+            EXPECT_NO_THROW({
+                name = ReadSkillName(in);
+                if (!name.empty()) skill.Read(in);
+            });
+            EXPECT_EQ(name, c.name);
+            EXPECT_EQ(ParamsOf(skill), c.params);
+            EXPECT_TRUE(in.bad());
+        }
+        {
+            CThrowingBuf buf(c.text);
+            std::istream in(&buf);
+            in.exceptions(std::ios::badbit);
+            CKickHighSkill skill;
+            try {
+                if (!ReadSkillName(in).empty()) skill.Read(in);
+                ADD_FAILURE() << "the buffer's exception did not pass on";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "device lost");
+            }
+            EXPECT_EQ(ParamsOf(skill), c.paramsWhenPassedOn);
+            EXPECT_TRUE(in.bad());
+        }
     }
 }
 

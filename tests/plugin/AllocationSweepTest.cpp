@@ -1,16 +1,30 @@
 // Out of memory at every allocation of a whole session, through the loaded
 // library: the k-th allocation fails, for every k until a session runs
-// without meeting one. The test binary exports its operator new, so the
-// plug-in's allocations come here too.
+// without meeting one. The library is the allocation-test variant, which
+// carries the hook and its runtime inside itself, so the sweep sees every
+// allocation of the plug-in's, and only those, on every target.
 #include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "AllocationHook.h"
+#include "AllocationHookExport.h"
 #include "LoadedPluginTest.h"
 
 namespace {
+
+// Arms the library's hook to fail its k-th allocation from now, for the
+// scope's lifetime.
+class CScopedFailure {
+public:
+    CScopedFailure(const CAllocationHookControls& hook, long k) : m_hook(hook) { m_hook.m_failNth(k); }
+    CScopedFailure(const CScopedFailure&) = delete;
+    CScopedFailure& operator=(const CScopedFailure&) = delete;
+    ~CScopedFailure() { m_hook.m_failNth(0); }
+
+private:
+    const CAllocationHookControls& m_hook;
+};
 
 const char kPlan[] = "Kick(\"a\", \"b\"), GoToPoint(\"1\", \"2\"), StandUp()";
 const char kUnknownPlan[] = "Kick(\"a\"), Jump(\"1\")";
@@ -26,11 +40,12 @@ std::vector<std::string> Describe(const std::vector<CRequest>& requests) {
 class AllocationSweepTest : public LoadedPluginTest {
 protected:
     void SetUp() override {
-#if defined(_WIN32)
-        GTEST_SKIP() << "a Windows DLL carries its own operator new; the test binary's hook cannot reach it";
-#endif
         LoadedPluginTest::SetUp();
         if (!m_host) return;
+        const auto hookExport =
+            reinterpret_cast<AllocationHookExportFn>(m_library->Symbol(SKILLPLANNER_ALLOCATION_HOOK_EXPORT));
+        ASSERT_NE(hookExport, nullptr) << "the library is not the allocation-test variant";
+        m_hook = hookExport();
         Host().m_script.m_world = World({Player(1, 0.5, {1, 2, 3, 4}), Player(2)}, {Player(3)},
                                         {Flag(4, {5, 6, 7, 8}), Flag(5), Flag(6)});
         // Set once: calling it allocates nothing.
@@ -63,28 +78,31 @@ protected:
         host.Destroy();
     }
 
-    // A step keeps nothing, however it ends. (While the host leaves out the
-    // texts, what it allocates in a step it frees there.)
+    // A step keeps nothing, however it ends.
     void PlanLeavingNothing() {
-        const long before = allocation_hook::LiveCount();
+        const long before = LiveCount();
         Host().Plan();
-        if (!Host().m_recordDetails && allocation_hook::LiveCount() != before) m_stepLeaks = true;
+        if (LiveCount() != before) m_stepLeaks = true;
     }
 
+    // The plug-in's allocations still alive.
+    long LiveCount() const { return m_hook->m_liveCount(); }
+
+    const CAllocationHookControls* m_hook = nullptr;
     bool m_stepLeaks = false;
     bool m_renewDuringState = false;
 };
 
 TEST_F(AllocationSweepTest, HookReachesTheLoadedLibrary) {
-    const long before = allocation_hook::LiveCount();
+    const long before = LiveCount();
     Host().Create();
-    EXPECT_GT(allocation_hook::LiveCount(), before) << "the plug-in's operator new is not the test's";
+    EXPECT_GT(LiveCount(), before) << "the plug-in's allocations do not reach its hook";
     {
-        allocation_hook::ScopedFailure failFirst(1);
+        CScopedFailure failFirst(*m_hook, 1);
         Host().Create();  // the new instance cannot be made
-        EXPECT_TRUE(allocation_hook::FailureDelivered());
+        EXPECT_TRUE(m_hook->m_failureDelivered());
     }
-    EXPECT_EQ(allocation_hook::LiveCount(), before) << "the old instance is destroyed first";
+    EXPECT_EQ(LiveCount(), before) << "the old instance is destroyed first";
     Host().Register();
     Host().Refresh();
     EXPECT_TRUE(Host().m_requests.empty()) << "no instance after the failed create";
@@ -94,25 +112,26 @@ TEST_F(AllocationSweepTest, EveryFailurePointOfASession) {
     RunSession();
     const std::vector<std::string> normal = Describe(Host().m_requests);
 
-    // Recording texts would allocate inside the callbacks.
+    // A failed allocation ends its message where it stands, an exchange
+    // perhaps half done, which the host's rules would take for a breach.
     Host().m_recordDetails = false;
     long points = 0;
     for (long k = 1; k < 100000; ++k) {
         Host().m_requests.clear();
         m_stepLeaks = false;
-        const long before = allocation_hook::LiveCount();
+        const long before = LiveCount();
         bool delivered = false;
         try {
-            allocation_hook::ScopedFailure failure(k);
+            CScopedFailure failure(*m_hook, k);
             RunSession();
-            delivered = allocation_hook::FailureDelivered();
+            delivered = m_hook->m_failureDelivered();
         } catch (...) {
             ADD_FAILURE() << "an exception left IPCProcessMsg at failure point " << k;
             break;
         }
         if (!delivered) break;
         points = k;
-        EXPECT_EQ(allocation_hook::LiveCount(), before) << "left allocated at failure point " << k;
+        EXPECT_EQ(LiveCount(), before) << "left allocated at failure point " << k;
         EXPECT_FALSE(m_stepLeaks) << "a planning step kept memory at failure point " << k;
         // A host handing out its plan text always hears that it may take it back.
         const std::vector<CRequest>& r = Host().m_requests;

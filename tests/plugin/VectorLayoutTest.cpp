@@ -30,7 +30,8 @@ TEST(VectorLayoutTest, ReadsTheFourMembersAndNothingElseOfTheImage) {
     image.y = -2.5;
     image.z = 1e-300;
     image.tag = -123456;
-    const Vector3D v = VectorFromImage(image);
+    Vector3D v;
+    StoreImage(v, image);
     EXPECT_EQ(v.m_x, 1.25);
     EXPECT_EQ(v.m_y, -2.5);
     EXPECT_EQ(v.m_z, 1e-300);
