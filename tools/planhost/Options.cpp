@@ -8,7 +8,7 @@
 
 const char* const kUsage =
     "Usage: planhost [options] SCENARIO\n"
-    "       planhost --validate [--plugin PATH] [--json]\n"
+    "       planhost --validate [--plugin PATH] [--json] [--timeout S]\n"
     "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
     "the game host would, and prints every message, request and notification.\n"
     "\n"
@@ -25,6 +25,9 @@ const char* const kUsage =
     "  --report FILE        also write an HTML page of the run to FILE\n"
     "  --repeat N           play the scenario's cycles N times (1 to 1000000000,\n"
     "                       default 1)\n"
+    "  --timeout S          end the run as a breach when one message does not\n"
+    "                       return within S seconds (1 to 86400, default 10);\n"
+    "                       with --validate, that check fails\n"
     "  --validate           check that the plug-in keeps the protocol: a line per\n"
     "                       check, PASS or FAIL, and the counts; no scenario\n"
     "  --help               print this help\n"
@@ -36,15 +39,15 @@ const char* const kUsage =
 
 namespace {
 
-bool ParseRepeat(const std::string& text, long long& repeat) {
+bool ParseWholeNumber(const std::string& text, long long most, long long& number) {
     if (text.empty() || text.size() > 10) return false;
     long long value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > kMaxRepeat) return false;
-    repeat = value;
+    if (value < 1 || value > most) return false;
+    number = value;
     return true;
 }
 
@@ -70,7 +73,7 @@ bool ValidateOptions(const COptions& options, std::string& error) {
         error = "--validate takes no scenario, got " + options.m_scenario;
     } else if (options.m_output == EOutput::Quiet || !options.m_expectTrace.empty() ||
                !options.m_recordFile.empty() || !options.m_report.empty() || options.m_repeat != 1) {
-        error = "--validate goes with --plugin and --json only";
+        error = "--validate goes with --plugin, --json and --timeout only";
     }
     return error.empty();
 }
@@ -82,6 +85,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
     bool expectGiven = false;
     bool recordGiven = false;
     bool reportGiven = false;
+    bool timeoutGiven = false;
     const char* outputOption = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -100,7 +104,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             outputOption = argv[i];
             options.m_output = arg == "--json" ? EOutput::Json : EOutput::Quiet;
         } else if ((arg == "--plugin" || arg == "--expect" || arg == "--record" || arg == "--report" ||
-                    arg == "--repeat") &&
+                    arg == "--repeat" || arg == "--timeout") &&
                    !hasValue) {
             error = arg + " needs a value";
             return false;
@@ -113,15 +117,26 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         } else if (arg == "--report") {
             if (!TakePath(arg, argv[++i], options.m_report, reportGiven, error)) return false;
         } else if (arg == "--repeat") {
-            if (!ParseRepeat(argv[++i], options.m_repeat)) {
+            if (!ParseWholeNumber(argv[++i], kMaxRepeat, options.m_repeat)) {
                 error = std::string("--repeat needs a whole number from 1 to ") + std::to_string(kMaxRepeat) +
                         ", got \"" + argv[i] + "\"";
+                return false;
+            }
+        } else if (arg == "--timeout") {
+            if (timeoutGiven) {
+                error = arg + " given twice";
+                return false;
+            }
+            timeoutGiven = true;
+            if (!ParseWholeNumber(argv[++i], kMaxTimeoutSeconds, options.m_timeoutSeconds)) {
+                error = std::string("--timeout needs a whole number of seconds from 1 to ") +
+                        std::to_string(kMaxTimeoutSeconds) + ", got \"" + argv[i] + "\"";
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             const std::string closest =
                 ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
-                                  "--validate", "--help", "--version"});
+                                  "--timeout", "--validate", "--help", "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;
         } else if (!options.m_scenario.empty()) {

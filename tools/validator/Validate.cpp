@@ -33,7 +33,6 @@ struct CRun {
     bool m_json = false;
     int m_passed = 0;
     int m_failed = 0;
-    const char* m_check = nullptr;  // the one running
 
     void Result(const char* name, const CCheckOutcome& outcome) {
         ++(outcome.m_passed ? m_passed : m_failed);
@@ -59,31 +58,49 @@ struct CRun {
     }
 };
 
-CRun g_run;
-
-// A crash or a hang where checks share the process: the check it happened
-// in fails, the run ends with the count so far.
-void EndOfRun(const std::string& what) {
-    g_run.Result(g_run.m_check, {false, what + "; the run stops here"});
-    g_run.Summary();
+// Only whether the library loads: a crash while it does is left to the
+// checks, each of which then fails with it.
+CSupervisedWork LoadWork(const std::string& pluginPath) {
+    return {"load", [pluginPath](CChildRecord& record) {
+                std::string error;
+                record.m_progress.SetPhase(ESessionPhase::kLoading);
+                std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
+                record.m_progress.SetPhase(ESessionPhase::kRunning);
+                if (!library) {
+                    record.SetNote(error);
+                    return kValidationBadInput;
+                }
+                record.m_progress.SetPhase(ESessionPhase::kUnloading);
+                library.reset();
+                record.m_progress.SetPhase(ESessionPhase::kRunning);
+                return kValidationPassed;
+            }};
 }
 
 }  // namespace
 
-int Validate(const std::string& pluginPath, bool json) {
-    {
-        std::string error;
-        if (!CPluginLibrary::Open(pluginPath, error)) {
-            std::cerr << "planhost: " << error << '\n';
-            return kValidationBadInput;
-        }
-    }
-    g_run.m_json = json;
+CSupervisedWork ValidatorWork(const std::string& task, const std::string& pluginPath) {
     for (const CCheck& check : ValidatorChecks()) {
-        g_run.m_check = check.m_name;
-        g_run.Result(check.m_name, RunCheck(check, pluginPath, EndOfRun));
+        if (task == std::string("check:") + check.m_name) return CheckWork(check, pluginPath);
+    }
+    if (task != "load") return {task, [](CChildRecord&) { return kValidationBadInput; }};
+    return LoadWork(pluginPath);
+}
+
+int Validate(const std::string& pluginPath, bool json, const CSupervision& supervision) {
+    const CChildOutcome load = Supervise(LoadWork(pluginPath), supervision);
+    if (load.m_end == EChildEnd::kNotStarted ||
+        (load.m_end == EChildEnd::kFinished && load.m_status == kValidationBadInput)) {
+        std::cerr << "planhost: " << (load.m_note.empty() ? ChildEndText(load, supervision.m_timeout) : load.m_note)
+                  << '\n';
+        return kValidationBadInput;
+    }
+    CRun run;
+    run.m_json = json;
+    for (const CCheck& check : ValidatorChecks()) {
+        run.Result(check.m_name, RunCheck(check, pluginPath, supervision));
         std::cout.flush();
     }
-    g_run.Summary();
-    return g_run.m_failed == 0 ? kValidationPassed : kValidationFailed;
+    run.Summary();
+    return run.m_failed == 0 ? kValidationPassed : kValidationFailed;
 }
