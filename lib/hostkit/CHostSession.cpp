@@ -75,6 +75,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
         outer = m_progress->m_message.load(std::memory_order_relaxed);
         m_progress->m_message.store(msg, std::memory_order_relaxed);
         m_progress->m_lastMessage.store(msg, std::memory_order_relaxed);
+        m_progress->m_depth.store(m_progress->m_depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         Bump(*m_progress);
     }
     std::vector<std::string> defects;
@@ -85,6 +86,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     }
     if (m_progress != nullptr) {
         m_progress->m_message.store(outer, std::memory_order_relaxed);
+        m_progress->m_depth.store(m_progress->m_depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
         Bump(*m_progress);
     }
     const std::lock_guard<std::recursive_mutex> hold(m_lock);

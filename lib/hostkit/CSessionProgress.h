@@ -21,7 +21,9 @@ enum class ESessionPhase : std::int32_t {
 // as long as the mapping that holds it; all members start at zero.
 struct CSessionProgress {
     std::atomic<std::int32_t> m_phase{static_cast<std::int32_t>(ESessionPhase::kStarting)};
-    // The innermost message being handled, 0 between messages.
+    // How many messages are being handled (a message sent from inside a
+    // callback nests), and the innermost one.
+    std::atomic<std::int32_t> m_depth{0};
     std::atomic<std::int32_t> m_message{0};
     // The last message sent, kept after it returned.
     std::atomic<std::int32_t> m_lastMessage{0};

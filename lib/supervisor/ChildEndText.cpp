@@ -28,7 +28,7 @@ std::string Where(const CChildOutcome& outcome) {
         case ESessionPhase::kRunning:
             break;
     }
-    if (outcome.m_message != 0) return "during " + MessageText(outcome.m_message) + OfCycle(outcome.m_cycle);
+    if (outcome.m_inMessage) return "during " + MessageText(outcome.m_message) + OfCycle(outcome.m_cycle);
     if (outcome.m_lastMessage != 0) {
         return "after " + MessageText(outcome.m_lastMessage) + OfCycle(outcome.m_cycle) + " returned";
     }

@@ -47,7 +47,8 @@ struct CChildOutcome {
     std::string m_error;
     // The progress when it ended.
     ESessionPhase m_phase = ESessionPhase::kStarting;
-    std::int32_t m_message = 0;
+    bool m_inMessage = false;
+    std::int32_t m_message = 0;  // the innermost one, when m_inMessage
     std::int32_t m_lastMessage = 0;
     long long m_cycle = 0;
     long long m_breaches = 0;

@@ -46,7 +46,7 @@ private:
 bool Timed(const CSessionProgress& progress) {
     const ESessionPhase phase = progress.Phase();
     if (phase == ESessionPhase::kLoading || phase == ESessionPhase::kUnloading) return true;
-    return phase == ESessionPhase::kRunning && progress.m_message.load(std::memory_order_relaxed) != 0;
+    return phase == ESessionPhase::kRunning && progress.m_depth.load(std::memory_order_relaxed) > 0;
 }
 
 // Waits for the child; kills it when a timed step stands still too long.
@@ -116,6 +116,7 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
 
     const CSessionProgress& progress = record->m_progress;
     outcome.m_phase = progress.Phase();
+    outcome.m_inMessage = progress.m_depth.load() > 0;
     outcome.m_message = progress.m_message.load();
     outcome.m_lastMessage = progress.m_lastMessage.load();
     outcome.m_cycle = progress.m_cycle.load();

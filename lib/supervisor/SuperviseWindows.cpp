@@ -45,7 +45,7 @@ std::string Quoted(const std::string& argument) {
 bool Timed(const CSessionProgress& progress) {
     const ESessionPhase phase = progress.Phase();
     if (phase == ESessionPhase::kLoading || phase == ESessionPhase::kUnloading) return true;
-    return phase == ESessionPhase::kRunning && progress.m_message.load(std::memory_order_relaxed) != 0;
+    return phase == ESessionPhase::kRunning && progress.m_depth.load(std::memory_order_relaxed) > 0;
 }
 
 // Runs in the aborting thread: the C runtime is shared with the plug-in's
@@ -135,6 +135,7 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
     WriteOutChildOutput(*record);
 
     outcome.m_phase = progress.Phase();
+    outcome.m_inMessage = progress.m_depth.load() > 0;
     outcome.m_message = progress.m_message.load();
     outcome.m_lastMessage = progress.m_lastMessage.load();
     outcome.m_cycle = progress.m_cycle.load();

@@ -63,6 +63,14 @@ std::string PluginPath(const COptions& options, const char* argv0) {
 // when the run got to its end, so that a run that died leaves the old file.
 std::string PartialPath(const std::string& path) { return path + ".partial"; }
 
+// An error about the partial file, told of the file the user named.
+std::string OnRealPath(std::string error, const std::string& path) {
+    const std::string partial = PartialPath(path);
+    const std::string::size_type at = error.find(partial);
+    if (at != std::string::npos) error.replace(at, partial.size(), path);
+    return error;
+}
+
 bool PutInPlace(const std::string& path, std::string& error) {
     std::error_code code;
     std::filesystem::rename(PartialPath(path), path, code);
@@ -126,7 +134,7 @@ int RunScenario(const COptions& options, const std::string& pluginPath, CChildRe
     std::optional<CReportSink> report;
     if (!options.m_report.empty()) {
         report.emplace(options.m_scenario, scenario.m_description);
-        if (!report->Open(PartialPath(options.m_report), error)) return Fail(error);
+        if (!report->Open(PartialPath(options.m_report), error)) return Fail(OnRealPath(error, options.m_report));
         trace.AddSink(*report);
     }
     const bool tracing =
@@ -167,7 +175,7 @@ int RunScenario(const COptions& options, const std::string& pluginPath, CChildRe
         if (!PutInPlace(options.m_recordFile, error)) return Fail(error);
     }
     if (report) {
-        if (!report->Finish(error)) return Fail(error);
+        if (!report->Finish(error)) return Fail(OnRealPath(error, options.m_report));
         if (!PutInPlace(options.m_report, error)) return Fail(error);
     }
 
