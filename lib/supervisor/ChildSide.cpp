@@ -22,8 +22,9 @@ CChildRecord* SupervisedRecord() { return g_pRecord; }
 
 void RunWorkInChild(CChildRecord& record, const CSupervisedWork& work) {
     g_pRecord = &record;
-    static CChildOutput output(record);
-    std::cout.rdbuf(&output);
+    // Never destroyed: a plug-in that calls exit() runs the exit handlers,
+    // and the standard streams' last flush comes after any static's end.
+    std::cout.rdbuf(new CChildOutput(record));
     int status = 2;
     try {
         status = work.m_run(record);
