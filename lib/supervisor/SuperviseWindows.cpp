@@ -65,6 +65,17 @@ LONG WINAPI OnChildCrash(EXCEPTION_POINTERS* info) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// The loader runs a library's initialisation under a handler of its own and
+// turns a crash there into a failed load; seen first, it is the crash it is.
+LONG WINAPI OnCrashWhileLoading(EXCEPTION_POINTERS* info) {
+    const DWORD code = info->ExceptionRecord->ExceptionCode;
+    const bool error = (code & 0xC0000000UL) == 0xC0000000UL;
+    if (error && g_pChildRecord != nullptr && g_pChildRecord->m_progress.Phase() == ESessionPhase::kLoading) {
+        OnChildCrash(info);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
 
 CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervision) {
@@ -176,6 +187,7 @@ void RunAsChild(const CSupervisedWork& work) {
     // No dialog box for a crash: the parent reports it.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(OnChildCrash);
+    AddVectoredExceptionHandler(1, OnCrashWhileLoading);
     std::signal(SIGABRT, OnChildAbort);
     RunWorkInChild(*g_pChildRecord, work);
 }
