@@ -22,6 +22,12 @@ std::string ExceptionText() {
     }
 }
 
+// The progress record's sequence moves at every start and return, so that a
+// watcher can tell a message that does not return from a busy run.
+void Bump(CSessionProgress& progress) {
+    progress.m_sequence.store(progress.m_sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
 }  // namespace
 
 CHostSession::CHostSession(IPCProcessMsgFn entry, CHostAnswers& answers, CSessionObserver* observer)
@@ -62,6 +68,15 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
         nested = m_rules.InMessage();
         if (nested) interrupted = std::exchange(m_rules, CConversation());
         m_rules.BeginMessage(msg);
+        if (msg == IPC_CREATE) m_destroyed = false;
+    }
+    std::int32_t outer = 0;
+    if (m_progress != nullptr) {
+        outer = m_progress->m_message.load(std::memory_order_relaxed);
+        m_progress->m_message.store(msg, std::memory_order_relaxed);
+        m_progress->m_lastMessage.store(msg, std::memory_order_relaxed);
+        m_progress->m_depth.store(m_progress->m_depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        Bump(*m_progress);
     }
     std::vector<std::string> defects;
     try {
@@ -69,13 +84,25 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     } catch (...) {
         defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
     }
+    if (m_progress != nullptr) {
+        m_progress->m_message.store(outer, std::memory_order_relaxed);
+        m_progress->m_depth.store(m_progress->m_depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        Bump(*m_progress);
+    }
     const std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_rules.EndMessage(defects);
+    if (msg == IPC_DESTROY) m_destroyed = true;
     m_answers.MessageEnded();
     if (m_observer != nullptr) m_observer->OnMessageReturned(msg, reply != nullptr ? *reply : 0);
     const char* name = MessageName(msg);
     Report(msg, name != nullptr ? name : "message", msg, defects);
     if (nested) m_rules = std::move(interrupted);
+}
+
+void CHostSession::ReportBreach(std::int32_t message, const std::string& what) {
+    const std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const char* name = MessageName(message);
+    Report(message, name != nullptr ? name : "message", message, {what});
 }
 
 void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lparam) {
@@ -91,6 +118,11 @@ void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lpa
 
 void CHostSession::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const char* name = RequestName(code);
+    if (m_destroyed && !m_rules.InMessage()) {
+        // The plug-in's records may be gone with its instance: not read.
+        const std::string request = name != nullptr ? name : "request " + std::to_string(code);
+        return Report(code, name != nullptr ? name : "request", 0, {request + " made after IPC_DESTROY"});
+    }
     CDecodedRequest request;
     CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
     std::vector<std::string>& defects = decoded.m_defects;
@@ -114,6 +146,7 @@ void CHostSession::Report(std::int32_t code, const char* name, std::int32_t mess
                           const std::vector<std::string>& defects) {
     for (const std::string& what : defects) {
         ++m_breaches;
+        if (m_progress != nullptr) m_progress->m_breaches.store(m_breaches, std::memory_order_relaxed);
         if (m_observer == nullptr) continue;
         CBreach breach;
         breach.m_code = code;

@@ -8,6 +8,10 @@
 // are served one at a time, whichever thread makes them. The host may send a
 // message from inside its answer: that message's requests are judged as a
 // conversation of their own, and the interrupted one goes on after it.
+//
+// After IPC_DESTROY the callback stays valid as long as the session: a call
+// outside any message is a breach of its own and is not served, until the
+// next IPC_CREATE.
 #ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 #define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 
@@ -19,6 +23,7 @@
 #include "CBreach.h"
 #include "CConversation.h"
 #include "CDecodedRequest.h"
+#include "CSessionProgress.h"
 #include "skillplanner/ipc.h"
 
 // What the host gives: one call per admitted, decodable request. Whatever it
@@ -64,6 +69,18 @@ public:
 
     long long BreachCount() const { return m_breaches; }
 
+    // A breach the host found itself, outside any request (a thread the
+    // plug-in left running), counted and told like the others.
+    void ReportBreach(std::int32_t message, const std::string& what);
+
+    // From here on every message and breach is published into progress,
+    // which must outlive the session; null stops it.
+    void SetProgress(CSessionProgress* progress) { m_progress = progress; }
+    // The scenario's cycle, for the progress record.
+    void SetCycle(long long number) {
+        if (m_progress != nullptr) m_progress->m_cycle.store(number, std::memory_order_relaxed);
+    }
+
     // The callback registered by SetCallback; also usable by a host that
     // hands it over itself.
     static void IPC_CDECL Callback(std::int32_t code, void* wparam, void* lparam);
@@ -82,6 +99,9 @@ private:
     // callback on the same thread.
     std::recursive_mutex m_lock;
     long long m_breaches = 0;
+    CSessionProgress* m_progress = nullptr;
+    // IPC_DESTROY returned and no IPC_CREATE followed yet.
+    bool m_destroyed = false;
 };
 
 #endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H

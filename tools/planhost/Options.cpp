@@ -9,7 +9,7 @@
 
 const char* const kUsage =
     "Usage: planhost [options] SCENARIO\n"
-    "       planhost --validate [--plugin PATH] [--json] [--strict]\n"
+    "       planhost --validate [--plugin PATH] [--json] [--timeout S] [--strict]\n"
     "                [--only NAME[,NAME...] | --skip NAME[,NAME...]]\n"
     "       planhost --validate --list [--json]\n"
     "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
@@ -28,6 +28,9 @@ const char* const kUsage =
     "  --report FILE        also write an HTML page of the run to FILE\n"
     "  --repeat N           play the scenario's cycles N times (1 to 1000000000,\n"
     "                       default 1)\n"
+    "  --timeout S          end the run as a breach when one message does not\n"
+    "                       return within S seconds (1 to 86400, default 10);\n"
+    "                       with --validate, that check fails\n"
     "  --validate           check that the plug-in keeps the protocol: a line per\n"
     "                       check, PASS, FAIL, WARN or SKIP, and the counts; no\n"
     "                       scenario\n"
@@ -45,15 +48,15 @@ const char* const kUsage =
 
 namespace {
 
-bool ParseRepeat(const std::string& text, long long& repeat) {
+bool ParseWholeNumber(const std::string& text, long long most, long long& number) {
     if (text.empty() || text.size() > 10) return false;
     long long value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > kMaxRepeat) return false;
-    repeat = value;
+    if (value < 1 || value > most) return false;
+    number = value;
     return true;
 }
 
@@ -111,7 +114,7 @@ bool ValidateOptions(const COptions& options, std::string& error) {
         error = "--validate takes no scenario, got " + options.m_scenario;
     } else if (options.m_output == EOutput::Quiet || !options.m_expectTrace.empty() ||
                !options.m_recordFile.empty() || !options.m_report.empty() || options.m_repeat != 1) {
-        error = "--validate goes with --plugin, --json, --strict, --only, --skip and --list only";
+        error = "--validate goes with --plugin, --json, --timeout, --strict, --only, --skip and --list only";
     } else if (!options.m_onlyChecks.empty() && !options.m_skipChecks.empty()) {
         error = "--only and --skip cannot be combined";
     } else if (options.m_list && (selected || options.m_strict)) {
@@ -138,6 +141,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
     bool expectGiven = false;
     bool recordGiven = false;
     bool reportGiven = false;
+    bool timeoutGiven = false;
     const char* outputOption = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -160,7 +164,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             outputOption = argv[i];
             options.m_output = arg == "--json" ? EOutput::Json : EOutput::Quiet;
         } else if ((arg == "--plugin" || arg == "--expect" || arg == "--record" || arg == "--report" ||
-                    arg == "--repeat" || arg == "--only" || arg == "--skip") &&
+                    arg == "--repeat" || arg == "--timeout" || arg == "--only" || arg == "--skip") &&
                    !hasValue) {
             error = arg + " needs a value";
             return false;
@@ -177,15 +181,27 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         } else if (arg == "--skip") {
             if (!TakeCheckNames(arg, argv[++i], options.m_skipChecks, error)) return false;
         } else if (arg == "--repeat") {
-            if (!ParseRepeat(argv[++i], options.m_repeat)) {
+            if (!ParseWholeNumber(argv[++i], kMaxRepeat, options.m_repeat)) {
                 error = std::string("--repeat needs a whole number from 1 to ") + std::to_string(kMaxRepeat) +
                         ", got \"" + argv[i] + "\"";
+                return false;
+            }
+        } else if (arg == "--timeout") {
+            if (timeoutGiven) {
+                error = arg + " given twice";
+                return false;
+            }
+            timeoutGiven = true;
+            if (!ParseWholeNumber(argv[++i], kMaxTimeoutSeconds, options.m_timeoutSeconds)) {
+                error = std::string("--timeout needs a whole number of seconds from 1 to ") +
+                        std::to_string(kMaxTimeoutSeconds) + ", got \"" + argv[i] + "\"";
                 return false;
             }
         } else if (arg.size() > 1 && arg[0] == '-') {
             const std::string closest =
                 ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
-                                  "--validate", "--strict", "--only", "--skip", "--list", "--help", "--version"});
+                                  "--timeout", "--validate", "--strict", "--only", "--skip", "--list", "--help",
+                                  "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;
         } else if (!options.m_scenario.empty()) {

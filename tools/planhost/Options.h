@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// Many times the slowest message under a sanitizer or an emulator.
+constexpr long long kDefaultTimeoutSeconds = 10;
+constexpr long long kMaxTimeoutSeconds = 86400;
+
 // What is printed; --expect and --record combine with each of them.
 enum class EOutput { Text, Json, Quiet };
 
@@ -16,6 +20,7 @@ struct COptions {
     std::string m_report;       // empty: no report page
     EOutput m_output = EOutput::Text;
     long long m_repeat = 1;
+    long long m_timeoutSeconds = kDefaultTimeoutSeconds;  // --timeout: the longest one message may take
     bool m_help = false;
     bool m_version = false;
     bool m_validate = false;  // --validate: no scenario, the plug-in's checks

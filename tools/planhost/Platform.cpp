@@ -3,11 +3,7 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#include <stdlib.h>
 #include <windows.h>
-
-#include <csignal>
-#include <iostream>
 #else
 #include <unistd.h>
 
@@ -21,27 +17,7 @@ std::string DirectoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-#if defined(_WIN32)
-// Runs in the aborting thread, as a plain call: the process ends here anyway,
-// so keep what was printed and say why.
-extern "C" void OnAbort(int) {
-    std::cout.flush();
-    static const char kText[] =
-        "  !! problem: request=IPCProcessMsg what: the plug-in aborted the process inside IPCProcessMsg "
-        "(an exception left it, which its own runtime cannot hand to the host, or it called abort)\n"
-        "planhost: the plug-in broke the protocol 1 time(s)\n";
-    _write(2, kText, sizeof kText - 1);
-    _exit(1);
-}
-#endif
-
 }  // namespace
-
-void EndRunAsBreachOnAbort() {
-#if defined(_WIN32)
-    std::signal(SIGABRT, OnAbort);
-#endif
-}
 
 bool IsTerminal(std::FILE* stream) {
 #if defined(_WIN32)

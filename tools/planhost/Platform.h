@@ -7,13 +7,6 @@
 
 bool IsTerminal(std::FILE* stream);
 
-// Windows: a C++ exception that leaves a DLL built with its own runtime
-// cannot reach the host's handlers; that runtime aborts the process instead.
-// From here on such an abort ends the run as a breach (exit 1, with a line on
-// stderr) rather than as a crash. Elsewhere the session catches the
-// exception itself, and this does nothing.
-void EndRunAsBreachOnAbort();
-
 // Makes stdout write "\n" as it is: Windows' text mode would make it "\r\n".
 void UseBinaryStdout();
 

@@ -9,8 +9,9 @@ std::int32_t MessageCode(EHostMessage message) {
 }  // namespace
 
 long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long long repeat, CScenarioAnswers& answers,
-                       CScenarioObserver* observer, const ProgressFn& progress) {
+                       CScenarioObserver* observer, const ProgressFn& progress, const CRunWatch* watch) {
     CHostSession session(entry, answers, observer);
+    if (watch != nullptr) session.SetProgress(watch->m_progress);
     session.Create();
     session.SetCallback();
     if (observer != nullptr) observer->OnPlan(0, answers.Plan());
@@ -22,6 +23,7 @@ long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long lo
     for (long long round = 0; round < rounds; ++round) {
         for (const CCycle& cycle : scenario.m_cycles) {
             ++number;
+            session.SetCycle(number);
             answers.SetCycle(cycle);
             if (observer != nullptr) observer->OnCycle(number, cycle);
             for (const EHostMessage message : cycle.m_send) session.Send(MessageCode(message));
@@ -30,5 +32,6 @@ long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long lo
         }
     }
     session.Send(IPC_DESTROY);
+    if (watch != nullptr && watch->m_afterDestroy) watch->m_afterDestroy(session);
     return session.BreachCount();
 }

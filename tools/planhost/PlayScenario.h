@@ -25,8 +25,16 @@ constexpr long long kMaxRepeat = 1000000000LL;
 // Called after each cycle with the cycles done and the total.
 using ProgressFn = std::function<void(long long, long long)>;
 
-// Returns the number of breaches. observer may be null.
+// What a supervised run adds: the record the session publishes its progress
+// in, and a step after IPC_DESTROY while the session still serves the
+// callback.
+struct CRunWatch {
+    CSessionProgress* m_progress = nullptr;
+    std::function<void(CHostSession&)> m_afterDestroy;
+};
+
+// Returns the number of breaches. observer and watch may be null.
 long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long long repeat, CScenarioAnswers& answers,
-                       CScenarioObserver* observer, const ProgressFn& progress);
+                       CScenarioObserver* observer, const ProgressFn& progress, const CRunWatch* watch = nullptr);
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_PLAYSCENARIO_H

@@ -1,10 +1,14 @@
 // planhost: a reference game host for skillplanner plug-ins.
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "CExpectSink.h"
 #include "CPluginLibrary.h"
@@ -14,8 +18,10 @@
 #include "CTraceObserver.h"
 #include "ExitStatus.h"
 #include "Options.h"
+#include "OwnThreads.h"
 #include "Platform.h"
 #include "PlayScenario.h"
+#include "Supervise.h"
 #include "TraceSinks.h"
 #include "Validate.h"
 
@@ -50,36 +56,48 @@ std::string PluginPath(const COptions& options, const char* argv0) {
     return options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv0)) : PluginFilePath(options.m_plugin);
 }
 
-}  // namespace
+// A record or report is written beside its place and renamed into it only
+// when the run got to its end, so that a run that died leaves the old file.
+std::string PartialPath(const std::string& path) { return path + ".partial"; }
 
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    UseBinaryStdout();
-    COptions options;
+// An error about the partial file, told of the file the user named.
+std::string OnRealPath(std::string error, const std::string& path) {
+    const std::string partial = PartialPath(path);
+    const std::string::size_type at = error.find(partial);
+    if (at != std::string::npos) error.replace(at, partial.size(), path);
+    return error;
+}
+
+bool PutInPlace(const std::string& path, std::string& error) {
+    std::error_code code;
+    std::filesystem::rename(PartialPath(path), path, code);
+    if (code) error = path + ": cannot write the file: " + code.message();
+    return !code;
+}
+
+// Keeps, in the shared record, the comparison as it stands after every
+// event, so that the parent can show it should the plug-in end the process.
+class CComparisonNote : public CTraceSink {
+public:
+    CComparisonNote(const CExpectSink& expect, std::string prefix, CChildRecord& record)
+        : m_expect(expect), m_prefix(std::move(prefix)), m_record(record) {}
+    void Emit(const CTraceEvent& /*event*/) override {
+        std::string report;
+        m_expect.Matches(report);
+        m_record.SetNote(m_prefix + report);
+    }
+
+private:
+    const CExpectSink& m_expect;
+    std::string m_prefix;
+    CChildRecord& m_record;
+};
+
+// The run itself, in the supervised child: everything it prints, records
+// and compares, and its exit status.
+int RunScenario(const COptions& options, const std::string& pluginPath, CChildRecord& record) {
+    CSessionProgress& progress = record.m_progress;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) return Fail(error + " (try planhost --help)");
-    if (options.m_help) {
-        std::cout << kUsage;
-        return kExitOk;
-    }
-    if (options.m_version) {
-        std::cout << "planhost " << PLANHOST_VERSION << '\n';
-        return kExitOk;
-    }
-
-    if (options.m_validate && options.m_list) {
-        ListChecks(options.m_output == EOutput::Json);
-        return kExitOk;
-    }
-    if (options.m_validate) {
-        CValidateOptions validate;
-        validate.m_json = options.m_output == EOutput::Json;
-        validate.m_strict = options.m_strict;
-        validate.m_only = options.m_onlyChecks;
-        validate.m_skip = options.m_skipChecks;
-        return Validate(PluginPath(options, argv[0]), validate);
-    }
-
     CScenario scenario;
     if (!LoadScenario(options.m_scenario, scenario, error)) return Fail(error);
 
@@ -87,48 +105,76 @@ int main(int argc, char** argv) {
     CExpectSink expect;
     if (expecting && !expect.Load(options.m_expectTrace, error)) return Fail(error);
 
-    const std::string pluginPath = PluginPath(options, argv[0]);
-    const std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
+    const int threadsBefore = CountOwnThreads();
+    progress.SetPhase(ESessionPhase::kLoading);
+    std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
+    progress.SetPhase(ESessionPhase::kRunning);
     if (!library) return Fail(error);
 
-    std::ofstream record;
+    std::ofstream recordFile;
     if (!options.m_recordFile.empty()) {
-        record.open(options.m_recordFile, std::ios::binary | std::ios::trunc);
-        if (!record) return Fail(options.m_recordFile + ": cannot write the record file");
+        recordFile.open(PartialPath(options.m_recordFile), std::ios::binary | std::ios::trunc);
+        if (!recordFile) return Fail(options.m_recordFile + ": cannot write the record file");
     }
 
     CTraceObserver trace;
     CStreamSink printed(std::cout, options.m_output == EOutput::Json ? ETraceFormat::Json : ETraceFormat::Text);
     CProblemSink problems(std::cerr);
-    CStreamSink recorded(record, ETraceFormat::Json);
+    CStreamSink recorded(recordFile, ETraceFormat::Json);
+    CComparisonNote note(expect, "planhost: " + options.m_scenario + ": ", record);
     if (options.m_output != EOutput::Quiet) trace.AddSink(printed);
-    if (record.is_open()) trace.AddSink(recorded);
-    if (expecting) trace.AddSink(expect);
+    if (recordFile.is_open()) trace.AddSink(recorded);
+    if (expecting) {
+        trace.AddSink(expect);
+        trace.AddSink(note);
+    }
     std::optional<CReportSink> report;
     if (!options.m_report.empty()) {
         report.emplace(options.m_scenario, scenario.m_description);
-        if (!report->Open(options.m_report, error)) return Fail(error);
+        if (!report->Open(PartialPath(options.m_report), error)) return Fail(OnRealPath(error, options.m_report));
         trace.AddSink(*report);
     }
     const bool tracing =
-        options.m_output != EOutput::Quiet || record.is_open() || expecting || report.has_value();
+        options.m_output != EOutput::Quiet || recordFile.is_open() || expecting || report.has_value();
     if (tracing && options.m_output == EOutput::Quiet) trace.AddSink(problems);
     CBreachPrinter breaches;
     CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
 
+    // The plug-in has no threads of its own: one still running after the
+    // grace time is a breach, and its code stays loaded under it.
+    bool threadsLeft = false;
+    CRunWatch watch;
+    watch.m_progress = &progress;
+    watch.m_afterDestroy = [&](CHostSession& session) {
+        const int left = WaitForOwnThreads(threadsBefore);
+        if (left == 0) return;
+        threadsLeft = true;
+        session.ReportBreach(IPC_DESTROY, "the plug-in left " + std::to_string(left) + " thread" +
+                                              (left == 1 ? "" : "s") + " running after IPC_DESTROY");
+    };
     CScenarioAnswers answers(scenario.m_plan);
-    EndRunAsBreachOnAbort();
     const long long broken = PlayScenario(library->Entry(), scenario, options.m_repeat, answers, observer,
-                                          MakeProgress(options.m_repeat));
+                                          MakeProgress(options.m_repeat), &watch);
+    if (threadsLeft) {
+        library.release();  // deliberately never unloaded; the process ends soon
+    } else {
+        progress.SetPhase(ESessionPhase::kUnloading);
+        library.reset();
+        progress.SetPhase(ESessionPhase::kRunning);
+    }
 
     if (options.m_output == EOutput::Quiet) std::cout << answers.Plan().ToText() << '\n';
     std::cout.flush();
     if (!std::cout) return Fail("cannot write to the standard output");
-    if (record.is_open()) {
-        record.close();
-        if (!record) return Fail(options.m_recordFile + ": cannot write the record file");
+    if (recordFile.is_open()) {
+        recordFile.close();
+        if (!recordFile) return Fail(options.m_recordFile + ": cannot write the record file");
+        if (!PutInPlace(options.m_recordFile, error)) return Fail(error);
     }
-    if (report && !report->Finish(error)) return Fail(error);
+    if (report) {
+        if (!report->Finish(error)) return Fail(OnRealPath(error, options.m_report));
+        if (!PutInPlace(options.m_report, error)) return Fail(error);
+    }
 
     int status = kExitOk;
     if (broken != 0) {
@@ -145,4 +191,63 @@ int main(int argc, char** argv) {
         if (!matches) status = kExitBroken;
     }
     return status;
+}
+
+// The parent's verdict on the child that ran the scenario.
+int JudgeRun(const COptions& options, const CChildOutcome& outcome, std::chrono::milliseconds timeout) {
+    if (outcome.m_end == EChildEnd::kFinished) {
+        return outcome.m_status == kExitOk || outcome.m_status == kExitBroken ? static_cast<int>(outcome.m_status)
+                                                                               : kExitBadInput;
+    }
+    const std::string what = ChildEndText(outcome, timeout);
+    // Nothing of the plug-in ran yet: the fault is planhost's own.
+    if (outcome.m_end == EChildEnd::kNotStarted || outcome.m_phase == ESessionPhase::kStarting) return Fail(what);
+    for (const std::string& path : {options.m_recordFile, options.m_report}) {
+        if (!path.empty()) std::remove(PartialPath(path).c_str());
+    }
+    std::cerr << "planhost: " << what << '\n'
+              << "planhost: the plug-in broke the protocol " << outcome.m_breaches + 1 << " time(s)\n";
+    if (!outcome.m_note.empty()) std::cerr << outcome.m_note << '\n';
+    return kExitBroken;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    UseBinaryStdout();
+    std::string task;
+    const bool child = TakeChildRole(argc, argv, task);
+    COptions options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) return Fail(error + " (try planhost --help)");
+    if (options.m_help) {
+        std::cout << kUsage;
+        return kExitOk;
+    }
+    if (options.m_version) {
+        std::cout << "planhost " << PLANHOST_VERSION << '\n';
+        return kExitOk;
+    }
+
+    CSupervision supervision;
+    supervision.m_timeout = std::chrono::seconds(options.m_timeoutSeconds);
+    supervision.m_arguments.assign(argv + 1, argv + argc);
+    const std::string pluginPath = PluginPath(options, argv[0]);
+    if (options.m_validate && options.m_list) {
+        ListChecks(options.m_output == EOutput::Json);
+        return kExitOk;
+    }
+    if (options.m_validate) {
+        if (child) RunAsChild(ValidatorWork(task, pluginPath));
+        CValidateOptions validate;
+        validate.m_json = options.m_output == EOutput::Json;
+        validate.m_strict = options.m_strict;
+        validate.m_only = options.m_onlyChecks;
+        validate.m_skip = options.m_skipChecks;
+        return Validate(pluginPath, validate, supervision);
+    }
+    const CSupervisedWork work{"run", [&](CChildRecord& record) { return RunScenario(options, pluginPath, record); }};
+    if (child) RunAsChild(work);
+    return JudgeRun(options, Supervise(work, supervision), supervision.m_timeout);
 }

@@ -1,16 +1,52 @@
 #include "CProbe.h"
 
+#include "CChildRecord.h"
+#include "OwnThreads.h"
 #include "ProtocolNames.h"
 
-CProbe::CProbe(const std::string& pluginPath) {
+namespace {
+
+std::string g_aftermath;
+
+// Outside a supervised child (a test's process) nothing is published.
+void SetPhase(ESessionPhase phase) {
+    if (CChildRecord* record = SupervisedRecord()) record->m_progress.SetPhase(phase);
+}
+
+}  // namespace
+
+std::string TakeProbeAftermath() { return std::exchange(g_aftermath, std::string()); }
+
+CProbe::CProbe(const std::string& pluginPath) : m_threadsBefore(CountOwnThreads()) {
+    SetPhase(ESessionPhase::kLoading);
     m_library = CPluginLibrary::Open(pluginPath, m_loadError);
-    if (m_library)
+    SetPhase(ESessionPhase::kRunning);
+    if (m_library) {
         m_session = std::make_unique<CHostSession>(m_library->Entry(), m_answers,
                                                    static_cast<CSessionObserver*>(this));
+        CChildRecord* record = SupervisedRecord();
+        m_session->SetProgress(record != nullptr ? &record->m_progress : nullptr);
+    }
 }
 
 // The session goes before the library that holds the plug-in's code.
-CProbe::~CProbe() { m_session.reset(); }
+CProbe::~CProbe() {
+    if (!m_session) return;
+    const int left = WaitForOwnThreads(m_threadsBefore);
+    if (left > 0) {
+        g_aftermath = "the plug-in left " + std::to_string(left) + " thread" + (left == 1 ? "" : "s") +
+                      " running after IPC_DESTROY";
+        // Its code stays under the running thread; the process ends soon.
+        m_session.release();
+        m_library.release();
+        return;
+    }
+    if (m_breaches.size() > m_judged) g_aftermath = m_breaches[m_judged];
+    m_session.reset();
+    SetPhase(ESessionPhase::kUnloading);
+    m_library.reset();
+    SetPhase(ESessionPhase::kRunning);
+}
 
 void CProbe::Start() {
     m_session->Create();
@@ -18,6 +54,7 @@ void CProbe::Start() {
 }
 
 std::string CProbe::Verdict() const {
+    m_judged = m_breaches.size();
     if (m_breaches.empty()) return std::string();
     std::string verdict = m_breaches.front();
     if (m_breaches.size() > 1) verdict += " (and " + std::to_string(m_breaches.size() - 1) + " more)";

@@ -43,6 +43,11 @@ public:
     // "" when no breach was seen; otherwise the first, and how many more.
     std::string Verdict() const;
 
+    // The plug-in's threads get the grace time to end before its library is
+    // unloaded; one left running keeps it loaded, and the check's process
+    // ends with it.
+
+
 private:
     void OnRequest(const CDecodedRequest& request) override { m_requests.push_back(request.m_code); }
     void OnBreach(const CBreach& breach) override;
@@ -54,6 +59,13 @@ private:
     std::string m_doing;
     std::vector<std::string> m_breaches;
     std::vector<std::int32_t> m_requests;
+    int m_threadsBefore = 0;
+    mutable std::size_t m_judged = 0;  // the breaches Verdict() had seen
 };
+
+// What the last probe saw after its check's verdict was taken: a breach then
+// (a plug-in thread calling after IPC_DESTROY) or a thread left running; ""
+// for nothing. Taking it empties it.
+std::string TakeProbeAftermath();
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CPROBE_H

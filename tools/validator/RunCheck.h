@@ -1,24 +1,22 @@
-// Running one check so that a plug-in that crashes or hangs cannot take the
-// validator down unnoticed. On Linux the check runs in a child process: a
-// crash or a hang fails that check and the run goes on. On Windows it runs in
-// the validator's own process: a crash or a hang ends the run, and fatal is
-// called first to report the check it happened in.
+// Running one check in a supervised child of its own, so that a plug-in
+// that crashes, exits, aborts or hangs fails that check with what happened,
+// and the run goes on with the next.
 #ifndef SKILLPLANNER_TOOLS_VALIDATOR_RUNCHECK_H
 #define SKILLPLANNER_TOOLS_VALIDATOR_RUNCHECK_H
 
 #include <string>
 
 #include "Checks.h"
+#include "Supervise.h"
 
-// Many times the slowest check under a sanitizer or an emulator.
-constexpr int kCheckTimeoutSeconds = 10;
+CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision);
 
-// Told what ended the run; the process ends when it returns.
-using FatalFn = void (*)(const std::string& what);
+// What the check's child runs: the check, its outcome left in the record.
+CSupervisedWork CheckWork(const CCheck& check, const std::string& pluginPath);
 
-CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, FatalFn fatal);
-
-// The check itself, exceptions of the validator's own told as failures.
+// The check itself, exceptions of the validator's own told as failures, and
+// what the plug-in did after the check had judged it (a late call, a thread
+// left running) as a failure of a check that passed.
 CCheckOutcome RunCheckHere(const CCheck& check, const std::string& pluginPath);
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_RUNCHECK_H

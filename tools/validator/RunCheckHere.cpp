@@ -1,10 +1,16 @@
 #include <exception>
 
+#include "CProbe.h"
 #include "RunCheck.h"
 
 CCheckOutcome RunCheckHere(const CCheck& check, const std::string& pluginPath) {
     try {
-        return check.m_run(pluginPath);
+        CCheckOutcome outcome = check.m_run(pluginPath);
+        if (outcome.m_passed) {
+            std::string aftermath = TakeProbeAftermath();
+            if (!aftermath.empty()) outcome = {false, aftermath};
+        }
+        return outcome;
     } catch (const std::exception& e) {
         return {false, std::string("the validator itself failed: ") + e.what()};
     } catch (...) {

@@ -43,8 +43,7 @@ EVerdict VerdictOf(const CCheck& check, const CCheckOutcome& outcome, bool stric
 struct CRun {
     bool m_json = false;
     bool m_strict = false;
-    int m_counts[4] = {0, 0, 0, 0};   // by EVerdict
-    const CCheck* m_check = nullptr;  // the one running
+    int m_counts[4] = {0, 0, 0, 0};  // by EVerdict
 
     int Count(EVerdict verdict) const { return m_counts[static_cast<int>(verdict)]; }
 
@@ -92,15 +91,23 @@ struct CRun {
     }
 };
 
-CRun g_run;
-
-// A crash or a hang where checks share the process: the check it happened
-// in fails whatever its class, since the checks after it cannot run, and the
-// run ends with the count so far.
-void EndOfRun(const std::string& what) {
-    g_run.m_strict = true;
-    g_run.Result(*g_run.m_check, {false, what + "; the run stops here"});
-    g_run.Summary();
+// Only whether the library loads: a crash while it does is left to the
+// checks, each of which then fails with it.
+CSupervisedWork LoadWork(const std::string& pluginPath) {
+    return {"load", [pluginPath](CChildRecord& record) {
+                std::string error;
+                record.m_progress.SetPhase(ESessionPhase::kLoading);
+                std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
+                record.m_progress.SetPhase(ESessionPhase::kRunning);
+                if (!library) {
+                    record.SetNote(error);
+                    return kExitBadInput;
+                }
+                record.m_progress.SetPhase(ESessionPhase::kUnloading);
+                library.reset();
+                record.m_progress.SetPhase(ESessionPhase::kRunning);
+                return kExitOk;
+            }};
 }
 
 bool Listed(const std::vector<std::string>& names, const char* name) {
@@ -109,25 +116,33 @@ bool Listed(const std::vector<std::string>& names, const char* name) {
 
 }  // namespace
 
-int Validate(const std::string& pluginPath, const CValidateOptions& options) {
-    {
-        std::string error;
-        if (!CPluginLibrary::Open(pluginPath, error)) {
-            std::cerr << "planhost: " << error << '\n';
-            return kExitBadInput;
-        }
+CSupervisedWork ValidatorWork(const std::string& task, const std::string& pluginPath) {
+    for (const CCheck& check : ValidatorChecks()) {
+        if (task == std::string("check:") + check.m_name) return CheckWork(check, pluginPath);
     }
-    g_run.m_json = options.m_json;
-    g_run.m_strict = options.m_strict;
+    if (task != "load") return {task, [](CChildRecord&) { return kExitBadInput; }};
+    return LoadWork(pluginPath);
+}
+
+int Validate(const std::string& pluginPath, const CValidateOptions& options, const CSupervision& supervision) {
+    const CChildOutcome load = Supervise(LoadWork(pluginPath), supervision);
+    if (load.m_end == EChildEnd::kNotStarted ||
+        (load.m_end == EChildEnd::kFinished && load.m_status == kExitBadInput)) {
+        std::cerr << "planhost: " << (load.m_note.empty() ? ChildEndText(load, supervision.m_timeout) : load.m_note)
+                  << '\n';
+        return kExitBadInput;
+    }
+    CRun run;
+    run.m_json = options.m_json;
+    run.m_strict = options.m_strict;
     for (const CCheck& check : ValidatorChecks()) {
         if (!options.m_only.empty() && !Listed(options.m_only, check.m_name)) continue;
         if (Listed(options.m_skip, check.m_name)) continue;
-        g_run.m_check = &check;
-        g_run.Result(check, RunCheck(check, pluginPath, EndOfRun));
+        run.Result(check, RunCheck(check, pluginPath, supervision));
         std::cout.flush();
     }
-    g_run.Summary();
-    return g_run.Count(EVerdict::kFail) == 0 ? kExitOk : kExitBroken;
+    run.Summary();
+    return run.Count(EVerdict::kFail) == 0 ? kExitOk : kExitBroken;
 }
 
 void ListChecks(bool json) {

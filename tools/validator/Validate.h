@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ExitStatus.h"
+#include "Supervise.h"
 
 struct CValidateOptions {
     bool m_json = false;    // JSON lines instead of text
@@ -21,11 +22,16 @@ struct CValidateOptions {
 // why" per check and then "N passed, M failed" (with the warnings and the
 // skipped checks when there are any) on stdout, or with m_json the same as
 // JSON lines. A library that cannot be loaded is told on stderr and gives
-// kExitBadInput; a FAIL gives kExitBroken.
-int Validate(const std::string& pluginPath, const CValidateOptions& options);
+// kExitBadInput; a FAIL gives kExitBroken. The validator's own process never
+// loads the library: every check, and the first look whether it loads at
+// all, runs in a supervised child.
+int Validate(const std::string& pluginPath, const CValidateOptions& options, const CSupervision& supervision);
 
 // One line per check, in the order they run: name, class, description
 // (with json, a JSON object each).
 void ListChecks(bool json);
+
+// The work of a re-started child of the validator, by its task.
+CSupervisedWork ValidatorWork(const std::string& task, const std::string& pluginPath);
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_VALIDATE_H

@@ -1,0 +1,42 @@
+// CChildRecord: the memory a supervised child shares with its parent. The
+// child writes it with plain stores as it goes; the parent reads it while it
+// waits and after the child ended, whichever way it ended.
+#ifndef SKILLPLANNER_LIB_SUPERVISOR_CCHILDRECORD_H
+#define SKILLPLANNER_LIB_SUPERVISOR_CCHILDRECORD_H
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "CSessionProgress.h"
+
+// How a Windows child ended that its exit code alone does not tell.
+enum class EChildFault : std::int32_t { kNone, kAbort, kException };
+
+// Made zeroed by the parent before the child starts; lives as long as the
+// parent's mapping. The child owns every write.
+struct CChildRecord {
+    // The child's standard output not yet written out: kept here, not in the
+    // child's own memory, so that a child that ends abruptly loses none of it.
+    static constexpr std::uint32_t kOutputBytes = 64 * 1024;
+    // What the child wants shown should it not finish (planhost: the
+    // comparison so far), or the work's result when it does (the validator).
+    static constexpr std::uint32_t kNoteBytes = 256 * 1024;
+
+    CSessionProgress m_progress;
+    std::atomic<std::uint32_t> m_outputLength{0};
+    std::atomic<std::uint32_t> m_noteLength{0};
+    std::atomic<std::int32_t> m_fault{0};          // EChildFault
+    std::atomic<std::uint32_t> m_faultCode{0};     // the exception's code
+    char m_output[kOutputBytes];
+    char m_note[kNoteBytes];
+
+    // Longer notes are cut, with a mark that says so.
+    void SetNote(const std::string& note);
+    std::string Note() const;
+};
+
+// In a supervised child, its record; null in any other process.
+CChildRecord* SupervisedRecord();
+
+#endif  // SKILLPLANNER_LIB_SUPERVISOR_CCHILDRECORD_H

@@ -1,0 +1,85 @@
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "ProtocolNames.h"
+#include "Supervise.h"
+
+namespace {
+
+std::string MessageText(std::int32_t msg) {
+    const char* name = MessageName(msg);
+    return name != nullptr ? name : "message " + std::to_string(msg);
+}
+
+std::string OfCycle(long long cycle) { return cycle > 0 ? " of cycle " + std::to_string(cycle) : std::string(); }
+
+// Where in the run the child was.
+std::string Where(const CChildOutcome& outcome) {
+    switch (outcome.m_phase) {
+        case ESessionPhase::kStarting:
+            return "before its library was loaded";
+        case ESessionPhase::kLoading:
+            return "while its library was loading";
+        case ESessionPhase::kUnloading:
+            return "at unload";
+        case ESessionPhase::kFinished:
+            return "after the run";
+        case ESessionPhase::kRunning:
+            break;
+    }
+    if (outcome.m_inMessage) return "during " + MessageText(outcome.m_message) + OfCycle(outcome.m_cycle);
+    if (outcome.m_lastMessage != 0) {
+        return "after " + MessageText(outcome.m_lastMessage) + OfCycle(outcome.m_cycle) + " returned";
+    }
+    return "before the first message";
+}
+
+std::string SignalText(long long signal) {
+    std::string text = "signal " + std::to_string(signal);
+#if !defined(_WIN32)
+    const char* abbreviation = sigabbrev_np(static_cast<int>(signal));
+    if (abbreviation != nullptr) text += std::string(" (SIG") + abbreviation + ")";
+#endif
+    return text;
+}
+
+std::string Hex(long long code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(code) & 0xFFFFFFFFULL);
+    return text;
+}
+
+}  // namespace
+
+std::string ChildEndText(const CChildOutcome& outcome, std::chrono::milliseconds timeout) {
+    switch (outcome.m_end) {
+        case EChildEnd::kFinished:
+            return std::string();
+        case EChildEnd::kNotStarted:
+            return "cannot start a process for the plug-in: " + outcome.m_error;
+        case EChildEnd::kExited:
+            return "the plug-in ended the process with exit status " + std::to_string(outcome.m_status) + " " +
+                   Where(outcome);
+        case EChildEnd::kSignalled:
+            return "the plug-in was killed by " + SignalText(outcome.m_status) + " " + Where(outcome);
+        case EChildEnd::kAborted:
+            return "the plug-in aborted the process (SIGABRT) " + Where(outcome);
+        case EChildEnd::kCrashed:
+            return "the plug-in crashed the process with exception " + Hex(outcome.m_status) + " " + Where(outcome);
+        case EChildEnd::kHung:
+            break;
+    }
+    const long long ms = static_cast<long long>(timeout.count());
+    const std::string limit =
+        ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    switch (outcome.m_phase) {
+        case ESessionPhase::kLoading:
+            return "the plug-in's library did not finish loading within " + limit;
+        case ESessionPhase::kUnloading:
+            return "the plug-in's library did not finish unloading within " + limit;
+        default:
+            return "the plug-in did not return from " + MessageText(outcome.m_message) + OfCycle(outcome.m_cycle) +
+                   " within " + limit;
+    }
+}

@@ -1,0 +1,39 @@
+#include "ChildSide.h"
+
+#include "CChildOutput.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#if defined(_WIN32)
+#include <stdlib.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+CChildRecord* g_pRecord = nullptr;
+
+}  // namespace
+
+CChildRecord* SupervisedRecord() { return g_pRecord; }
+
+void RunWorkInChild(CChildRecord& record, const CSupervisedWork& work) {
+    g_pRecord = &record;
+    // Never destroyed: a plug-in that calls exit() runs the exit handlers,
+    // and the standard streams' last flush comes after any static's end.
+    std::cout.rdbuf(new CChildOutput(record));
+    int status = 2;
+    try {
+        status = work.m_run(record);
+    } catch (const std::exception& e) {
+        std::cerr << "planhost: " << e.what() << '\n';
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    record.m_progress.SetPhase(ESessionPhase::kFinished);
+    _exit(status);
+}

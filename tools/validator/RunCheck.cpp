@@ -1,0 +1,27 @@
+#include "RunCheck.h"
+
+#include "CGuardedTexts.h"
+
+// The child's result in its note: 'P', 'F' or 'S', then the text.
+CSupervisedWork CheckWork(const CCheck& check, const std::string& pluginPath) {
+    return {std::string("check:") + check.m_name, [&check, pluginPath](CChildRecord& record) {
+                const CCheckOutcome outcome = RunCheckHere(check, pluginPath);
+                record.SetNote((outcome.m_passed ? "P" : outcome.m_skipped ? "S" : "F") + outcome.m_what);
+                return 0;
+            }};
+}
+
+CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision) {
+    const CChildOutcome outcome = Supervise(CheckWork(check, pluginPath), supervision);
+    // A guard fault ends the child with a status of its own: tell it as the
+    // plan-text fault it is, not as an exit.
+    if (outcome.m_end == EChildEnd::kExited && GuardFaultText(static_cast<int>(outcome.m_status)) != nullptr) {
+        return {false, GuardFaultText(static_cast<int>(outcome.m_status))};
+    }
+    if (outcome.m_end != EChildEnd::kFinished) return {false, ChildEndText(outcome, supervision.m_timeout)};
+    if (outcome.m_status != 0 || outcome.m_note.empty()) {
+        return {false, "the check's process ended with status " + std::to_string(outcome.m_status) +
+                           " and no result"};
+    }
+    return {outcome.m_note[0] == 'P', outcome.m_note.substr(1), outcome.m_note[0] == 'S'};
+}
