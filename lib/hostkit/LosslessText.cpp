@@ -1,5 +1,6 @@
 #include "LosslessText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -35,34 +36,57 @@ std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, std::uint32_t& co
     return length;
 }
 
-void AppendEscapedUnit(std::string& out, std::uint32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[(unit >> shift) & 0xf];
+char* WriteEscapedUnit(char* out, std::uint32_t unit) {
+    *out++ = '\\';
+    *out++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4) *out++ = kHexDigits[(unit >> shift) & 0xf];
+    return out;
 }
 
-// One character of a JSON string; code points past U+FFFF as a surrogate pair.
-void AppendJsonCharacter(std::string& out, std::uint32_t codePoint) {
+// One character of a JSON string, at most 12 characters written; code points
+// past U+FFFF as a surrogate pair.
+char* WriteJsonCharacter(char* out, std::uint32_t codePoint) {
+    char shortForm = 0;
     switch (codePoint) {
-        case '"': out += "\\\""; return;
-        case '\\': out += "\\\\"; return;
-        case '\b': out += "\\b"; return;
-        case '\f': out += "\\f"; return;
-        case '\n': out += "\\n"; return;
-        case '\r': out += "\\r"; return;
-        case '\t': out += "\\t"; return;
+        case '"': shortForm = '"'; break;
+        case '\\': shortForm = '\\'; break;
+        case '\b': shortForm = 'b'; break;
+        case '\f': shortForm = 'f'; break;
+        case '\n': shortForm = 'n'; break;
+        case '\r': shortForm = 'r'; break;
+        case '\t': shortForm = 't'; break;
         default: break;
     }
-    if (codePoint >= 0x20 && codePoint < 0x7f) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint <= 0xffff) {
-        AppendEscapedUnit(out, codePoint);
-    } else {
-        AppendEscapedUnit(out, 0xd7c0 + (codePoint >> 10));
-        AppendEscapedUnit(out, 0xdc00 + (codePoint & 0x3ff));
+    if (shortForm != 0) {
+        *out++ = '\\';
+        *out++ = shortForm;
+        return out;
     }
+    if (codePoint >= 0x20 && codePoint < 0x7f) {
+        *out++ = static_cast<char>(codePoint);
+        return out;
+    }
+    if (codePoint <= 0xffff) return WriteEscapedUnit(out, codePoint);
+    out = WriteEscapedUnit(out, 0xd7c0 + (codePoint >> 10));
+    return WriteEscapedUnit(out, 0xdc00 + (codePoint & 0x3ff));
 }
 
 bool IsPlainAscii(char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }
+
+char* WriteByteString(char* out, std::string_view bytes) {
+    const std::string_view open = "{\"bytes\":\"";
+    out = std::copy(open.begin(), open.end(), out);
+    for (const char c : bytes) {
+        if (IsPlainAscii(c)) {
+            *out++ = c;
+        } else {
+            out = WriteJsonCharacter(out, static_cast<unsigned char>(c));
+        }
+    }
+    *out++ = '"';
+    *out++ = '}';
+    return out;
+}
 
 }  // namespace
 
@@ -76,36 +100,31 @@ bool IsUtf8(std::string_view bytes) {
     return true;
 }
 
-void AppendJsonString(std::string& out, std::string_view utf8) {
-    out += '"';
+char* WriteLosslessText(char* out, std::string_view bytes) {
+    // Written as a string in one pass; a byte outside UTF-8 takes it back.
+    char* const start = out;
+    *out++ = '"';
     std::uint32_t codePoint = 0;
-    for (std::size_t at = 0; at < utf8.size();) {
+    for (std::size_t at = 0; at < bytes.size();) {
         // Runs of plain characters, the usual case, are copied whole.
         std::size_t plain = at;
-        while (plain < utf8.size() && IsPlainAscii(utf8[plain])) ++plain;
-        out.append(utf8.data() + at, plain - at);
+        while (plain < bytes.size() && IsPlainAscii(bytes[plain])) ++plain;
+        out = std::copy(bytes.data() + at, bytes.data() + plain, out);
         at = plain;
-        if (at == utf8.size()) break;
-        const std::size_t length = DecodeUtf8(utf8, at, codePoint);
-        AppendJsonCharacter(out, length == 0 ? 0xfffd : codePoint);
-        at += length == 0 ? 1 : length;
+        if (at == bytes.size()) break;
+        const std::size_t length = DecodeUtf8(bytes, at, codePoint);
+        if (length == 0) return WriteByteString(start, bytes);
+        out = WriteJsonCharacter(out, codePoint);
+        at += length;
     }
-    out += '"';
+    *out++ = '"';
+    return out;
 }
 
 void AppendLosslessText(std::string& out, std::string_view bytes) {
-    if (IsUtf8(bytes)) return AppendJsonString(out, bytes);
-    out += "{\"";
-    out += kBytesMember;
-    out += "\":\"";
-    for (const char c : bytes) {
-        if (IsPlainAscii(c)) {
-            out += c;
-        } else {
-            AppendJsonCharacter(out, static_cast<unsigned char>(c));
-        }
-    }
-    out += "\"}";
+    const std::size_t start = out.size();
+    out.resize(start + LosslessTextBound(bytes.size()));
+    out.resize(static_cast<std::size_t>(WriteLosslessText(&out[start], bytes) - out.data()));
 }
 
 bool BytesFromByteString(std::string_view utf8, std::string& bytes) {

@@ -21,14 +21,15 @@ inline constexpr char kBytesMember[] = "bytes";
 // nothing past U+10FFFF).
 bool IsUtf8(std::string_view bytes);
 
-// Appends a JSON string, ASCII only, escaped as the trace always escaped its
-// texts: \" \\ \b \f \n \r \t, \u00XX for the other control characters and
-// for U+007F and above (a surrogate pair past U+FFFF). The bytes must be
-// valid UTF-8.
-void AppendJsonString(std::string& out, std::string_view utf8);
-
-// Appends the text in its lossless JSON form: a string or {"bytes":"..."}.
+// Appends the text in its lossless JSON form: a string or {"bytes":"..."},
+// ASCII only, escaped as the trace always escaped its texts: \" \\ \b \f \n
+// \r \t, \u00XX for the other control characters and for U+007F and above
+// (a surrogate pair past U+FFFF).
 void AppendLosslessText(std::string& out, std::string_view bytes);
+// The same in place: writes at most LosslessTextBound(bytes.size())
+// characters from out on and returns the end.
+char* WriteLosslessText(char* out, std::string_view bytes);
+constexpr std::size_t LosslessTextBound(std::size_t length) { return 6 * length + 12; }
 
 // The bytes of a {"bytes":"..."} string, already decoded from JSON to UTF-8:
 // false when it holds a character past U+00FF.

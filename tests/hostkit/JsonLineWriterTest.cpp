@@ -19,7 +19,7 @@ std::string Dumped(const nlohmann::ordered_json& value) {
 std::string Written(double value) {
     CJsonLineWriter line;
     line.Double(value);
-    return line.Buffer();
+    return std::string(line.Buffer());
 }
 
 double FromBits(std::uint64_t bits) {
@@ -37,6 +37,12 @@ TEST(JsonLineWriter, DoublesAreWrittenAsTheTraceAlwaysWroteThem) {
                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity()};
     for (const double value : cases) EXPECT_EQ(Written(value), Dumped(value)) << value;
+    // Whole numbers take a short cut; it must land on the same digits.
+    for (double value = 1; value < 2e15; value = value * 7 + 3) {
+        for (const double nearby : {value, -value, value + 0.5, std::nextafter(value, 0.0)}) {
+            ASSERT_EQ(Written(nearby), Dumped(nearby)) << nearby;
+        }
+    }
     std::mt19937_64 random(17);
     for (int i = 0; i < 20000; ++i) {
         const double value = FromBits(random());
@@ -88,7 +94,7 @@ TEST(JsonLineWriter, DoubleBitsCarryEveryBitBack) {
     for (const std::uint64_t bits : cases) {
         CJsonLineWriter line;
         line.DoubleBits(FromBits(bits));
-        const std::string& text = line.Buffer();
+        const std::string text(line.Buffer());
         ASSERT_EQ(text.size(), 20u);
         double back = 0;
         ASSERT_TRUE(DoubleFromBits(std::string_view(text).substr(1, 18), back)) << text;
@@ -96,7 +102,7 @@ TEST(JsonLineWriter, DoubleBitsCarryEveryBitBack) {
         std::memcpy(&backBits, &back, sizeof backBits);
         EXPECT_EQ(backBits, bits) << text;
     }
-    EXPECT_EQ([] { CJsonLineWriter l; l.DoubleBits(1.0); return l.Buffer(); }(), "\"0x3ff0000000000000\"");
+    EXPECT_EQ([] { CJsonLineWriter l; l.DoubleBits(1.0); return std::string(l.Buffer()); }(), "\"0x3ff0000000000000\"");
     double ignored = 0;
     for (const char* bad : {"", "0x3ff000000000000", "0x3ff00000000000000", "0X3ff0000000000000",
                             "0x3FF0000000000000", "0x3ff000000000000g", "1x3ff0000000000000"}) {

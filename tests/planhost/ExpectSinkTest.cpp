@@ -9,8 +9,9 @@ namespace {
 // Events "cycle 1", "cycle 2", ... as the run would emit them.
 void Play(CExpectSink& sink, int events) {
     for (int i = 1; i <= events; ++i) {
-        CTraceEvent event = MakeEvent("cycle");
-        event["cycle"] = i;
+        CTraceLine event;
+        event.Begin("cycle");
+        event.Int("cycle", i);
         sink.Emit(event);
     }
 }

@@ -42,11 +42,10 @@ void CExpectSink::SetTrace(const std::string& text) {
     }
 }
 
-void CExpectSink::Emit(const CTraceEvent& event) {
+void CExpectSink::Emit(const CTraceLine& event) {
     ++m_count;
-    const std::string name = event.value("event", "");
-    if (name == "cycle") m_cycle = event.value("cycle", 0LL);
-    const std::string actual = EventToJson(event);
+    if (event.Is("cycle")) m_cycle = event.IntOf("cycle");
+    const std::string actual(event.Json());
     if (m_count > m_expected.size()) return Differs(kEndOfTrace, actual);
     if (m_expected[m_count - 1] != actual) Differs(m_expected[m_count - 1], actual);
 }

@@ -16,7 +16,7 @@ public:
     // included, belongs to the line and must match.
     void SetTrace(const std::string& text);
 
-    void Emit(const CTraceEvent& event) override;
+    void Emit(const CTraceLine& event) override;
 
     // After the run: true when every event matched, with the count in
     // report; otherwise report gives the first difference (event number,

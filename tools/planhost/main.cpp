@@ -33,7 +33,13 @@ int Fail(const std::string& message) {
 // plug-in's breach of the protocol is still worth a line on stderr.
 class CBreachPrinter : public CScenarioObserver {
 public:
-    void OnBreach(const CBreach& breach) override { std::cerr << EventToText(BreachEvent(breach)) << '\n'; }
+    void OnBreach(const CBreach& breach) override {
+        WriteBreach(m_line, breach);
+        std::cerr << m_line.Readable() << '\n';
+    }
+
+private:
+    CTraceLine m_line;
 };
 
 // A progress line on stderr, redrawn at most every 1% so that it costs

@@ -35,6 +35,7 @@ bool CReportSink::Finish(std::string& error) {
     return false;
 }
 
-void CReportSink::Emit(const CTraceEvent& event) {
-    m_writer.Add(event);
+void CReportSink::Emit(const CTraceLine& event) {
+    // The page walks the events' members; it reads them back from the line.
+    m_writer.Add(CTraceEvent::parse(event.Json()));
 }

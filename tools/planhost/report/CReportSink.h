@@ -21,7 +21,7 @@ public:
     // Writes the page; false with the path and the reason in error.
     bool Finish(std::string& error);
 
-    void Emit(const CTraceEvent& event) override;
+    void Emit(const CTraceLine& event) override;
 
 private:
     CReportWriter m_writer;
