@@ -25,6 +25,10 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string ClosestName(const std::string& word, std::initializer_list<const char*> known) {
+    return ClosestName(word, std::vector<const char*>(known));
+}
+
+std::string ClosestName(const std::string& word, const std::vector<const char*>& known) {
     // Names far longer than any known one cannot be close; skip the work.
     if (word.size() > 64) return std::string();
     std::string best;

@@ -8,13 +8,16 @@
 
 #include "CExpectSink.h"
 #include "CPluginLibrary.h"
+#include "CReplacedFile.h"
 #include "CReportSink.h"
 #include "CScenario.h"
 #include "CScenarioAnswers.h"
 #include "CTraceObserver.h"
+#include "EscapeForTerminal.h"
 #include "Options.h"
 #include "Platform.h"
 #include "PlayScenario.h"
+#include "SameFile.h"
 #include "TraceSinks.h"
 #include "Validate.h"
 
@@ -25,7 +28,7 @@ constexpr int kExitBroken = 1;
 constexpr int kExitBadInput = 2;
 
 int Fail(const std::string& message) {
-    std::cerr << "planhost: " << message << '\n';
+    std::cerr << "planhost: " << EscapeForTerminal(message) << '\n';
     return kExitBadInput;
 }
 
@@ -59,16 +62,12 @@ std::string PluginPath(const COptions& options, const char* argv0) {
     return options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv0)) : PluginFilePath(options.m_plugin);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    UseBinaryStdout();
+int Run(int argc, char** argv) {
     COptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) return Fail(error + " (try planhost --help)");
     if (options.m_help) {
-        std::cout << kUsage;
+        std::cout << Usage();
         return kExitOk;
     }
     if (options.m_version) {
@@ -78,6 +77,13 @@ int main(int argc, char** argv) {
 
     if (options.m_validate) return Validate(PluginPath(options, argv[0]), options.m_output == EOutput::Json);
 
+    const std::string pluginPath = PluginPath(options, argv[0]);
+    if (!RefuseSharedFiles({{"the scenario", options.m_scenario}, {"--expect", options.m_expectTrace},
+                            {"--plugin", pluginPath}},
+                           {{"--record", options.m_recordFile}, {"--report", options.m_report}}, error)) {
+        return Fail(error);
+    }
+
     CScenario scenario;
     if (!LoadScenario(options.m_scenario, scenario, error)) return Fail(error);
 
@@ -85,22 +91,20 @@ int main(int argc, char** argv) {
     CExpectSink expect;
     if (expecting && !expect.Load(options.m_expectTrace, error)) return Fail(error);
 
-    const std::string pluginPath = PluginPath(options, argv[0]);
     const std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
     if (!library) return Fail(error);
 
-    std::ofstream record;
-    if (!options.m_recordFile.empty()) {
-        record.open(options.m_recordFile, std::ios::binary | std::ios::trunc);
-        if (!record) return Fail(options.m_recordFile + ": cannot write the record file");
+    CReplacedFile record;
+    if (!options.m_recordFile.empty() && !record.Open(options.m_recordFile)) {
+        return Fail(options.m_recordFile + ": cannot write the record file");
     }
 
     CTraceObserver trace;
     CStreamSink printed(std::cout, options.m_output == EOutput::Json ? ETraceFormat::Json : ETraceFormat::Text);
     CProblemSink problems(std::cerr);
-    CStreamSink recorded(record, ETraceFormat::Json);
+    CStreamSink recorded(record.Stream(), ETraceFormat::Json);
     if (options.m_output != EOutput::Quiet) trace.AddSink(printed);
-    if (record.is_open()) trace.AddSink(recorded);
+    if (record.IsOpen()) trace.AddSink(recorded);
     if (expecting) trace.AddSink(expect);
     std::optional<CReportSink> report;
     if (!options.m_report.empty()) {
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
         trace.AddSink(*report);
     }
     const bool tracing =
-        options.m_output != EOutput::Quiet || record.is_open() || expecting || report.has_value();
+        options.m_output != EOutput::Quiet || record.IsOpen() || expecting || report.has_value();
     if (tracing && options.m_output == EOutput::Quiet) trace.AddSink(problems);
     CBreachPrinter breaches;
     CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
@@ -122,10 +126,7 @@ int main(int argc, char** argv) {
     if (options.m_output == EOutput::Quiet) std::cout << answers.Plan().ToText() << '\n';
     std::cout.flush();
     if (!std::cout) return Fail("cannot write to the standard output");
-    if (record.is_open()) {
-        record.close();
-        if (!record) return Fail(options.m_recordFile + ": cannot write the record file");
-    }
+    if (record.IsOpen() && !record.Commit()) return Fail(options.m_recordFile + ": cannot write the record file");
     if (report && !report->Finish(error)) return Fail(error);
 
     int status = kExitOk;
@@ -138,9 +139,23 @@ int main(int argc, char** argv) {
         const bool matches = expect.Matches(difference);
         // Under --quiet only a difference is worth a line.
         if (!matches || options.m_output != EOutput::Quiet) {
-            std::cerr << "planhost: " << options.m_scenario << ": " << difference << '\n';
+            std::cerr << "planhost: " << EscapeForTerminal(options.m_scenario) << ": " << difference << '\n';
         }
         if (!matches) status = kExitBroken;
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    UseBinaryStdout();
+    // Every accepted input fits in memory; running out anyway is bad input
+    // for this machine, told as such, never an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory: the run needs more memory than this process can have");
+    }
 }

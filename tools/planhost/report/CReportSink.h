@@ -3,9 +3,9 @@
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H
 #define SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H
 
-#include <fstream>
 #include <string>
 
+#include "CReplacedFile.h"
 #include "CReportWriter.h"
 #include "TraceEvent.h"
 
@@ -26,7 +26,7 @@ public:
 private:
     CReportWriter m_writer;
     std::string m_path;
-    std::ofstream m_file;
+    CReplacedFile m_file;
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H
