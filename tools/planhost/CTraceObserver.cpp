@@ -1,5 +1,6 @@
 #include "CTraceObserver.h"
 
+#include "NoSubmitDiagnosis.h"
 #include "ProtocolNames.h"
 
 namespace {
@@ -73,12 +74,27 @@ void CTraceObserver::OnMessage(std::int32_t msg) {
     // IPC_CREATE is told once it returned, with its reply.
     if (msg == IPC_CREATE) return;
     const std::lock_guard<std::mutex> hold(m_lock);
+    if (msg == IPC_PLAN_ACTION) {
+        m_planning = true;
+        m_submitted = false;
+        m_handed = false;
+    }
     m_line.Begin(MessageName(msg) != nullptr ? MessageName(msg) : "message");
     m_line.Int("code", msg);
     Emit();
 }
 
 void CTraceObserver::OnMessageReturned(std::int32_t msg, std::int32_t reply) {
+    if (msg == IPC_PLAN_ACTION) {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_planning || m_submitted) return;
+        m_planning = false;
+        m_why = NoSubmitDiagnosis(m_handed ? &m_handedText : nullptr);
+        m_line.Begin("no_submit");
+        m_line.Int("cycle", m_cycle);
+        m_line.Text("why", m_why);
+        return Emit();
+    }
     if (msg != IPC_CREATE) return;
     const std::lock_guard<std::mutex> hold(m_lock);
     m_line.Begin("IPC_CREATE");
@@ -89,6 +105,11 @@ void CTraceObserver::OnMessageReturned(std::int32_t msg, std::int32_t reply) {
 
 void CTraceObserver::OnRequest(const CDecodedRequest& request) {
     const std::lock_guard<std::mutex> hold(m_lock);
+    if (request.m_kind == ERequest::SubmitPlan) m_submitted = true;
+    if (request.m_kind == ERequest::GetActionPlan && request.m_flag == 1 && *request.m_planText->ppText != nullptr) {
+        m_handed = true;
+        m_handedText = *request.m_planText->ppText;
+    }
     WriteRequest(m_line, request);
     Emit();
 }
@@ -101,6 +122,7 @@ void CTraceObserver::OnBreach(const CBreach& breach) {
 
 void CTraceObserver::OnCycle(long long number, const CCycle& cycle) {
     const std::lock_guard<std::mutex> hold(m_lock);
+    m_cycle = number;
     m_line.Begin("cycle");
     m_line.Int("cycle", number);
     m_line.Int("state", cycle.m_state);

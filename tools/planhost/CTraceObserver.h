@@ -1,5 +1,7 @@
 // The trace observer: turns what the session saw into trace events and hands
-// each to every sink. Built only when some sink wants events, so a run that
+// each to every sink. An IPC_PLAN_ACTION that returns without
+// IPC_SUBMIT_PLAN gets a no_submit event after its last request, with the
+// kit's diagnosis of why. Built only when some sink wants events, so a run that
 // prints nothing builds none.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_CTRACEOBSERVER_H
 #define SKILLPLANNER_TOOLS_PLANHOST_CTRACEOBSERVER_H
@@ -26,6 +28,14 @@ private:
     void Emit();
 
     std::vector<CTraceSink*> m_sinks;
+    // The planning step under way: whether it submitted, and the plan text
+    // it was handed, for the no_submit event.
+    bool m_planning = false;
+    bool m_submitted = false;
+    bool m_handed = false;
+    std::string m_handedText;
+    std::string m_why;
+    long long m_cycle = 0;
     // One event at a time, its memory kept from one to the next.
     CTraceLine m_line;
     std::string m_planText;

@@ -184,6 +184,12 @@ const std::string& CTraceLine::Readable() const {
         AppendJsonInt(out, count);
         out += count == 1 ? " skill): " : " skills): ";
         if (text != nullptr) AppendPrintableText(out, text->m_text);
+    } else if (Is("no_submit")) {
+        const CMember* why = Find("why");
+        out += "  no submit in cycle ";
+        AppendJsonInt(out, IntOf("cycle"));
+        out += ": ";
+        if (why != nullptr) AppendPrintableText(out, why->m_text);
     } else if (Is("problem")) {
         out += "  !! problem:";
         WriteReadableMembers(out, {});
