@@ -11,6 +11,7 @@
 #ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 #define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -63,6 +64,9 @@ public:
     void Send(std::int32_t msg, void* wparam = nullptr, void* lparam = nullptr);
 
     long long BreachCount() const { return m_breaches; }
+    // The host ran out of memory while serving a request: the run is not to
+    // be trusted (the callback cannot throw through the plug-in to say so).
+    bool RanOutOfMemory() const { return m_outOfMemory; }
 
     // The callback registered by SetCallback; also usable by a host that
     // hands it over itself.
@@ -82,6 +86,7 @@ private:
     // callback on the same thread.
     std::recursive_mutex m_lock;
     long long m_breaches = 0;
+    std::atomic<bool> m_outOfMemory{false};
 };
 
 #endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H

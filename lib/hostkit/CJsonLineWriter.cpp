@@ -49,7 +49,7 @@ void CJsonLineWriter::Double(double value) {
     m_size = static_cast<std::size_t>(WriteDouble(Room(kMaxDoubleLength), value) - m_buffer.data());
 }
 
-void CJsonLineWriter::DoubleBits(double value) {
+void CJsonLineWriter::DoubleBits(const double& value) {
     Separate();
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);

@@ -54,7 +54,9 @@ public:
 
     void Int(std::int64_t value);
     void Double(double value);
-    void DoubleBits(double value);
+    // By reference: on 32-bit x86 a double passed by value may go through
+    // the x87 registers, which turn a signalling NaN into a quiet one.
+    void DoubleBits(const double& value);
     // Any bytes, in the lossless form.
     void Text(std::string_view bytes);
     // Ends the line with "\n"; the next value starts a new line.

@@ -92,8 +92,12 @@ TEST(JsonLineWriter, DoubleBitsCarryEveryBitBack) {
                                    0x7ff0000000000000, 0x7ff4000000000001, 0xfff8000000000000,
                                    0x7fffffffffffffff, 0x0000000000000001};
     for (const std::uint64_t bits : cases) {
+        // Kept in memory throughout: the x87 registers of 32-bit x86 would
+        // quiet a signalling NaN on its way.
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
         CJsonLineWriter line;
-        line.DoubleBits(FromBits(bits));
+        line.DoubleBits(value);
         const std::string text(line.Buffer());
         ASSERT_EQ(text.size(), 20u);
         double back = 0;

@@ -1,5 +1,7 @@
 #include "PlayScenario.h"
 
+#include <new>
+
 namespace {
 
 std::int32_t MessageCode(EHostMessage message) {
@@ -30,5 +32,7 @@ long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long lo
         }
     }
     session.Send(IPC_DESTROY);
+    // Told by main as bad input for this machine, like any other allocation failure.
+    if (session.RanOutOfMemory()) throw std::bad_alloc();
     return session.BreachCount();
 }
