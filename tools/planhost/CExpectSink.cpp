@@ -102,8 +102,10 @@ bool CExpectSink::SetTrace(std::unique_ptr<std::istream> trace, const std::strin
             return false;
         }
     }
+    // The stream turns a line that cannot grow in memory into a read error.
     if (m_trace->bad()) {
-        error = name + ": cannot read the expected trace";
+        error = name + ": line " + std::to_string(lineNumber + 1) +
+                ": cannot read the expected trace (a read error, or a line too long for this process's memory)";
         return false;
     }
     // Back to the start for the comparison.
