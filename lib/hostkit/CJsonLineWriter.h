@@ -59,6 +59,15 @@ public:
     void DoubleBits(const double& value);
     // Any bytes, in the lossless form.
     void Text(std::string_view bytes);
+    // A value of at most count characters written in place by the caller
+    // (with the functions below): BeginValue places the comma and returns
+    // where to write; EndValue takes the end of what was written.
+    char* BeginValue(std::size_t count) {
+        Separate();
+        return Room(count);
+    }
+    void EndValue(const char* end) { m_size = static_cast<std::size_t>(end - m_buffer.data()); }
+
     // Ends the line with "\n"; the next value starts a new line.
     void EndLine() {
         *Room(1) = '\n';
@@ -101,7 +110,13 @@ private:
     bool m_follows = false;
 };
 
-// The numbers alone, as the writer writes them, for other line formats.
+// The numbers alone, as the writer writes them, for other line formats and
+// for values written in place: at most kMaxJsonIntLength and
+// kMaxJsonDoubleLength characters, returning the end.
+constexpr std::size_t kMaxJsonIntLength = 20;
+constexpr std::size_t kMaxJsonDoubleLength = 32;
+char* WriteJsonInt(char* out, std::int64_t value);
+char* WriteJsonDouble(char* out, double value);
 void AppendJsonInt(std::string& out, std::int64_t value);
 void AppendJsonDouble(std::string& out, double value);
 

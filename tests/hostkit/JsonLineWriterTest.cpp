@@ -43,7 +43,14 @@ TEST(JsonLineWriter, DoublesAreWrittenAsTheTraceAlwaysWroteThem) {
             ASSERT_EQ(Written(nearby), Dumped(nearby)) << nearby;
         }
     }
+    // So do thousandths, the usual coordinates; every value with three
+    // decimals up to 2,000 and a million up to 10^9.
     std::mt19937_64 random(17);
+    for (long long n = -2000000; n <= 2000000; ++n) ASSERT_EQ(Written(n / 1000.0), Dumped(n / 1000.0)) << n;
+    for (int i = 0; i < 1000000; ++i) {
+        const double value = static_cast<double>(random() % 1000000000000ULL) / 1000;
+        ASSERT_EQ(Written(value), Dumped(value)) << value;
+    }
     for (int i = 0; i < 20000; ++i) {
         const double value = FromBits(random());
         ASSERT_EQ(Written(value), Dumped(value)) << value;

@@ -1,18 +1,26 @@
 #include "TraceEvent.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "LosslessText.h"
 
 namespace {
 
+template <std::size_t N>
+char* WriteLiteral(char* out, const char (&text)[N]) {
+    return std::copy(text, text + N - 1, out);
+}
+
+// The most frequent value of a trace, written in place in one piece.
 void WriteVector(CJsonLineWriter& json, const IPCVector3D& vector) {
-    json.BeginObject();
-    json.Key("x"), json.Double(vector.x);
-    json.Key("y"), json.Double(vector.y);
-    json.Key("z"), json.Double(vector.z);
-    json.Key("tag"), json.Int(vector.tag);
-    json.EndObject();
+    char* out = json.BeginValue(3 * kMaxJsonDoubleLength + kMaxJsonIntLength + 24);
+    out = WriteJsonDouble(WriteLiteral(out, "{\"x\":"), vector.x);
+    out = WriteJsonDouble(WriteLiteral(out, ",\"y\":"), vector.y);
+    out = WriteJsonDouble(WriteLiteral(out, ",\"z\":"), vector.z);
+    out = WriteJsonInt(WriteLiteral(out, ",\"tag\":"), vector.tag);
+    *out++ = '}';
+    json.EndValue(out);
 }
 
 void ShowVector(std::string& out, const IPCVector3D& vector) {
