@@ -90,16 +90,6 @@ char* WriteByteString(char* out, std::string_view bytes) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view bytes) {
-    std::uint32_t codePoint = 0;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = DecodeUtf8(bytes, at, codePoint);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
-
 char* WriteLosslessText(char* out, std::string_view bytes) {
     // Written as a string in one pass; a byte outside UTF-8 takes it back.
     char* const start = out;

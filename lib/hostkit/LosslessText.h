@@ -1,6 +1,7 @@
 // The lossless form of a protocol text. A protocol text is 8-bit bytes; JSON
 // strings carry Unicode. A text that is valid UTF-8 is written as a JSON
-// string; any other text as {"bytes":"..."}, where each character of the
+// string (valid: no overlong forms, no surrogates, nothing past U+10FFFF);
+// any other text as {"bytes":"..."}, where each character of the
 // string, U+0000 to U+00FF, stands for the one byte of that value. Every byte
 // survives the round trip, and a trace of plain texts reads as before.
 //
@@ -16,10 +17,6 @@
 
 // The member name of the form for a text that is not UTF-8.
 inline constexpr char kBytesMember[] = "bytes";
-
-// True when the bytes are valid UTF-8 (no overlong forms, no surrogates,
-// nothing past U+10FFFF).
-bool IsUtf8(std::string_view bytes);
 
 // Appends the text in its lossless JSON form: a string or {"bytes":"..."},
 // ASCII only, escaped as the trace always escaped its texts: \" \\ \b \f \n

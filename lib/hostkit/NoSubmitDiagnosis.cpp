@@ -27,14 +27,14 @@ std::size_t SkipValues(std::string_view text, std::size_t at) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-}  // namespace
-
 bool IsPluginSkillName(std::string_view name) {
     for (const std::string_view known : kSkillNames) {
         if (name == known) return true;
     }
     return false;
 }
+
+}  // namespace
 
 bool FindUnknownSkill(std::string_view planText, std::string& name) {
     std::size_t at = 0;

@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-// True for the skill names the plug-in reads ("GoToPoint", "Kick", "StandUp",
-// "TurnToBall", "WalkBack"), letter case included.
-bool IsPluginSkillName(std::string_view name);
-
-// The first skill name in planText that is outside the table, or false when
-// every name is known (or the text reads no further).
+// The first skill name in planText outside the plug-in's table ("GoToPoint",
+// "Kick", "StandUp", "TurnToBall", "WalkBack", letter case included), or
+// false when every name is known (or the text reads no further).
 bool FindUnknownSkill(std::string_view planText, std::string& name);
 
 // The diagnosis: `the plan text names "Dance", a skill outside the

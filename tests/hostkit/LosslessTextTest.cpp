@@ -37,7 +37,6 @@ const std::vector<std::string> kNotUtf8 = {
 TEST(LosslessText, Utf8TextsStayTheStringsTheTraceAlwaysWrote) {
     for (const std::string text : {"", "GoToPoint(\"1.5\", \"-2\")", "tab\there\\", "\x01\x1f\x7f",
                                    "caf\xc3\xa9", "\xef\xbf\xbf", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf"}) {
-        ASSERT_TRUE(IsUtf8(text)) << text;
         EXPECT_EQ(Lossless(text), nlohmann::json(text).dump(-1, ' ', true)) << text;
         EXPECT_EQ(ReadBack(Lossless(text)), text);
     }
@@ -45,7 +44,6 @@ TEST(LosslessText, Utf8TextsStayTheStringsTheTraceAlwaysWrote) {
 
 TEST(LosslessText, EveryOtherTextHasAFormOfItsOwnThatReadsBackExactly) {
     for (const std::string& text : kNotUtf8) {
-        EXPECT_FALSE(IsUtf8(text)) << Printable(text);
         const std::string form = Lossless(text);
         EXPECT_EQ(form.rfind("{\"bytes\":\"", 0), 0u) << form;
         EXPECT_EQ(ReadBack(form), text) << form;

@@ -3,11 +3,30 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "PlayScenario.h"
 #include "Suggest.h"
 
 namespace {
+
+// The modes planhost runs in, as bits: an option names every mode that
+// takes it, and is refused in the others.
+enum : unsigned {
+    kPlayMode = 1u << 0,      // a scenario is played (the default)
+    kValidateMode = 1u << 1,  // --validate
+    kEveryMode = ~0u,
+};
+
+struct COptionSpec {
+    const char* m_name;   // "--repeat"
+    const char* m_value;  // the value's name in the usage ("N"); null for a switch
+    const char* m_help;   // the usage's lines for it, separated by "\n"
+    unsigned m_modes;     // the modes that take it
+    // Stores the option into options (value is null for a switch); false
+    // with the reason in error.
+    bool (*m_store)(COptions& options, const char* value, std::string& error);
+};
 
 bool ParseRepeat(const std::string& text, long long& repeat) {
     if (text.empty() || text.size() > 10) return false;
@@ -47,6 +66,7 @@ bool StoreOutput(COptions& options, EOutput output, std::string& error) {
     return true;
 }
 
+// Every option, in the order of the usage text.
 const std::vector<COptionSpec> kOptions = {
     {"--plugin", "PATH",
      "the plug-in library to load (default: the one beside\nplanhost, else the installed one); a bare file name\n"
@@ -96,8 +116,6 @@ std::string Synopsis(const COptionSpec& spec) {
 }
 
 }  // namespace
-
-const std::vector<COptionSpec>& OptionTable() { return kOptions; }
 
 std::string Usage() {
     std::string usage = "Usage: planhost [options] SCENARIO\n       planhost --validate";

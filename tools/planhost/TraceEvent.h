@@ -34,7 +34,6 @@ public:
     void Ids(std::string_view key, const std::int32_t* ids, std::int32_t count);
     void Flags(std::string_view key, const FlagListArgs& flags);
 
-    const char* Name() const { return m_name; }
     bool Is(const char* name) const;
     // The integer member key, or 0 when there is none.
     std::int64_t IntOf(std::string_view key) const;
