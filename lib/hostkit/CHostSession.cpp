@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "ProtocolNames.h"
@@ -112,6 +113,8 @@ void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lpa
     try {
         const std::lock_guard<std::recursive_mutex> hold(session->m_lock);
         session->OnRequest(code, wparam, lparam);
+    } catch (const std::bad_alloc&) {
+        session->m_outOfMemory = true;
     } catch (...) {
     }
 }

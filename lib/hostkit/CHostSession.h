@@ -15,6 +15,7 @@
 #ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 #define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -68,6 +69,9 @@ public:
     void Send(std::int32_t msg, void* wparam = nullptr, void* lparam = nullptr);
 
     long long BreachCount() const { return m_breaches; }
+    // The host ran out of memory while serving a request: the run is not to
+    // be trusted (the callback cannot throw through the plug-in to say so).
+    bool RanOutOfMemory() const { return m_outOfMemory; }
 
     // A breach the host found itself, outside any request (a thread the
     // plug-in left running), counted and told like the others.
@@ -102,6 +106,7 @@ private:
     CSessionProgress* m_progress = nullptr;
     // IPC_DESTROY returned and no IPC_CREATE followed yet.
     bool m_destroyed = false;
+    std::atomic<bool> m_outOfMemory{false};
 };
 
 #endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H

@@ -19,3 +19,21 @@ std::string CChildRecord::Note() const {
     const std::uint32_t length = std::min(m_noteLength.load(std::memory_order_acquire), kNoteBytes);
     return std::string(m_note, length);
 }
+
+bool CChildRecord::AddLeftover(const std::string& path) {
+    const std::uint32_t length = m_leftoverLength.load(std::memory_order_relaxed);
+    if (path.size() + 1 > kLeftoverBytes - length) return false;
+    std::memcpy(m_leftovers + length, path.c_str(), path.size() + 1);
+    m_leftoverLength.store(static_cast<std::uint32_t>(length + path.size() + 1), std::memory_order_release);
+    return true;
+}
+
+std::vector<std::string> CChildRecord::Leftovers() const {
+    const std::uint32_t length = std::min(m_leftoverLength.load(std::memory_order_acquire), kLeftoverBytes);
+    std::vector<std::string> paths;
+    for (std::uint32_t at = 0; at < length;) {
+        paths.emplace_back(m_leftovers + at);
+        at += static_cast<std::uint32_t>(paths.back().size()) + 1;
+    }
+    return paths;
+}

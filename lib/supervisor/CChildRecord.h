@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CSessionProgress.h"
 
@@ -22,18 +23,26 @@ struct CChildRecord {
     // What the child wants shown should it not finish (planhost: the
     // comparison so far), or the work's result when it does (the validator).
     static constexpr std::uint32_t kNoteBytes = 256 * 1024;
+    // Files the child made that must go should it not finish (planhost: the
+    // temporary files of a record or report), each ended by a NUL.
+    static constexpr std::uint32_t kLeftoverBytes = 8 * 1024;
 
     CSessionProgress m_progress;
     std::atomic<std::uint32_t> m_outputLength{0};
     std::atomic<std::uint32_t> m_noteLength{0};
+    std::atomic<std::uint32_t> m_leftoverLength{0};
     std::atomic<std::int32_t> m_fault{0};          // EChildFault
     std::atomic<std::uint32_t> m_faultCode{0};     // the exception's code
     char m_output[kOutputBytes];
     char m_note[kNoteBytes];
+    char m_leftovers[kLeftoverBytes];
 
     // Longer notes are cut, with a mark that says so.
     void SetNote(const std::string& note);
     std::string Note() const;
+    // False when there is no room left for path.
+    bool AddLeftover(const std::string& path);
+    std::vector<std::string> Leftovers() const;
 };
 
 // In a supervised child, its record; null in any other process.

@@ -53,6 +53,8 @@ struct CChildOutcome {
     long long m_cycle = 0;
     long long m_breaches = 0;
     std::string m_note;
+    // The files it left to be removed should it not finish.
+    std::vector<std::string> m_leftovers;
 };
 
 // Runs work in a child and waits for it. Output the child left buffered is

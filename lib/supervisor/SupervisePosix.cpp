@@ -122,6 +122,7 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
     outcome.m_cycle = progress.m_cycle.load();
     outcome.m_breaches = progress.m_breaches.load();
     outcome.m_note = record->Note();
+    outcome.m_leftovers = record->Leftovers();
     if (!returned) {
         outcome.m_end = EChildEnd::kHung;
     } else if (WIFSIGNALED(status)) {

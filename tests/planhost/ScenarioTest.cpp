@@ -71,7 +71,7 @@ TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
         {R"js({"cycles": [{}, {"flags": [{"id": 1, "id": 2}]}]})js", "/cycles/1/flags/0/id: a member given twice"},
         {R"js({"description": "a\u0000b"})js", "/description: a text holding a NUL character"},
         {std::string("{\"cycles\": [\0]}", 15), "line 1, column 13: a NUL byte in the file"},
-        {"[]", "/: expected an object, got a array"},
+        {"[]", "/: expected an object, got an array"},
         {R"js({"cycles": [{}, {"state": "three"}]})js", "/cycles/1/state: expected an integer, got a string"},
         {R"js({"cycles": [{"state": 1.5}]})js",
          "/cycles/0/state: expected an integer, got a number with a fraction"},
@@ -80,7 +80,7 @@ TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
         {R"js({"cycles": [{}, {"send": ["plan_action"], "flags": [{"id": 1}]}]})js",
          "/cycles/1/flags: world data in a cycle whose \"send\" has no \"update_world\""},
         {R"js({"cycles": [{"players1": [{"id": 1, "vec": {}}]}]})js", "unknown member; did you mean \"vec1\"?"},
-        {R"js({"cycles": {}})js", "/cycles: expected an array"},
+        {R"js({"cycles": {}})js", "/cycles: expected an array, got an object"},
         {R"js({"cycles": [{"send": ["plan"]}]})js",
          "/cycles/0/send/0: expected \"update_world\" or \"plan_action\""},
         {R"js({"cycles": [{"players1": [{"scalar": 1}]}]})js",
@@ -89,6 +89,8 @@ TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
          "/cycles/0/flags/0/vec1/x: expected a number"},
         {R"js({"plan": ["Kick(f)"]})js", "/plan/0: at character 5 of the skill text"},
         {R"js({"plan": [3]})js", "/plan/0: expected a skill text"},
+        {R"js({"plan": [{"bytes": "Kick(\"\u0100\")"}]})js", "/plan/0: a \"bytes\" text holds a character past"},
+        {R"js({"plan": [{"bytes": "Kick()", "more": 1}]})js", "/plan/0: expected a text"},
     };
     for (const CErrorCase& c : cases) {
         CScenario scenario;
@@ -96,6 +98,28 @@ TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
         EXPECT_FALSE(ParseScenario(c.m_text, scenario, error)) << c.m_text;
         EXPECT_NE(error.find(c.m_error), std::string::npos) << c.m_text << "\n  gave: " << error;
     }
+}
+
+// A plan value holds any byte but NUL, in the trace's lossless form.
+TEST(Scenario, PlanValuesTakeEitherTextForm) {
+    CScenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario(R"js({"plan": [{"bytes": "Kick(\"\u00fe\u0001\")"}, "Kick(\"\u00e9\")"]})js",
+                              scenario, error))
+        << error;
+    EXPECT_EQ(scenario.m_plan.ToText(), "Kick(\"\xfe\x01\"), Kick(\"\xc3\xa9\")");
+}
+
+// The cap on cycles is met while reading, before a cycle takes memory.
+TEST(Scenario, MoreCyclesThanTheCapAreRefused) {
+    std::string cycles = "{}";
+    for (std::size_t i = 1; i < kMaxCycles; ++i) cycles += ",{}";
+    CScenario scenario;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("{\"cycles\": [" + cycles + "]}", scenario, error)) << error;
+    EXPECT_EQ(scenario.m_cycles.size(), kMaxCycles);
+    EXPECT_FALSE(ParseScenario("{\"cycles\": [" + cycles + ",{}]}", scenario, error));
+    EXPECT_EQ(error, "/cycles: more than 1000000 cycles, the most a scenario holds (--repeat plays its cycles again)");
 }
 
 TEST(Scenario, AnUnknownMemberFarFromEveryKnownOneGetsNoSuggestion) {

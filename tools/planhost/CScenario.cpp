@@ -6,6 +6,7 @@
 
 #include "ChangeText.h"
 #include "InputFile.h"
+#include "LosslessText.h"
 #include "StrictJson.h"
 #include "Suggest.h"
 
@@ -22,6 +23,8 @@ struct CScenarioError {
 std::string TypeName(const json& value) {
     if (value.is_number_integer()) return "an integer";
     if (value.is_number()) return "a number with a fraction";
+    if (value.is_array()) return "an array";
+    if (value.is_object()) return "an object";
     return std::string("a ") + value.type_name();
 }
 
@@ -162,8 +165,13 @@ CHostPlan ReadPlan(const json& value, const std::string& path) {
     const json& list = ReadArray(value, path);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = path + "/" + std::to_string(i);
-        if (!list[i].is_string()) Fail(at, "a skill text such as \"Kick(\\\"f\\\")\"", list[i]);
-        const CSkillParse parsed = ParseSkillText(list[i].get_ref<const std::string&>());
+        std::string text;
+        std::string why;
+        if (!ReadLosslessText(list[i], text, why)) {
+            if (list[i].is_object()) throw CScenarioError{at, why};
+            Fail(at, "a skill text such as \"Kick(\\\"f\\\")\"", list[i]);
+        }
+        const CSkillParse parsed = ParseSkillText(text);
         if (!parsed.m_ok) {
             throw CScenarioError{at, "at character " + std::to_string(parsed.m_error.m_position) +
                                          " of the skill text: expected " + parsed.m_error.m_expected};
@@ -183,6 +191,7 @@ CScenario ReadScenario(const json& document) {
     if (const json* plan = Member(document, "plan")) scenario.m_plan = ReadPlan(*plan, "/plan");
     if (const json* cycles = Member(document, "cycles")) {
         const json& list = ReadArray(*cycles, "/cycles");
+        scenario.m_cycles.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             scenario.m_cycles.push_back(ReadCycle(list[i], "/cycles/" + std::to_string(i)));
         }
@@ -194,7 +203,10 @@ CScenario ReadScenario(const json& document) {
 
 bool ParseScenario(const std::string& text, CScenario& scenario, std::string& error) {
     json document;
-    if (!ParseStrictJson(text, document, error)) return false;
+    const CArrayCap cycles{"cycles", kMaxCycles,
+                           "more than " + std::to_string(kMaxCycles) +
+                               " cycles, the most a scenario holds (--repeat plays its cycles again)"};
+    if (!ParseStrictJson(text, document, error, &cycles)) return false;
     try {
         scenario = ReadScenario(document);
     } catch (const CScenarioError& e) {

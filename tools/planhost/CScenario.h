@@ -19,6 +19,11 @@ struct CCycle {
     std::vector<EHostMessage> m_send{EHostMessage::UpdateWorld, EHostMessage::PlanAction};
 };
 
+// The most cycles a scenario holds (--repeat plays more): with the file-size
+// limit this keeps every scenario that is accepted well inside the memory of
+// a 32-bit process, about 170 bytes a cycle there, 330 on 64 bits.
+constexpr std::size_t kMaxCycles = 1000000;
+
 struct CScenario {
     std::string m_description;  // free text for the reader; empty when not given
     CHostPlan m_plan;

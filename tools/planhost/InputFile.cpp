@@ -11,8 +11,11 @@ std::string Mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + 
 
 }  // namespace
 
-bool ReadInputFile(const std::string& path, std::size_t limit, const char* what, std::string& text,
-                   std::string& error) {
+std::string TooLarge(const std::string& path, std::size_t limit, const char* what) {
+    return path + ": the " + what + " is larger than " + Mebibytes(limit) + ", the most planhost reads";
+}
+
+bool CheckInputFile(const std::string& path, std::size_t limit, const char* what, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code code;
     const fs::file_status status = fs::status(path, code);
@@ -30,9 +33,15 @@ bool ReadInputFile(const std::string& path, std::size_t limit, const char* what,
     }
     const std::uintmax_t size = fs::file_size(path, code);
     if (!code && size > limit) {
-        error = path + ": the " + what + " is larger than " + Mebibytes(limit) + ", the most planhost reads";
+        error = TooLarge(path, limit, what);
         return false;
     }
+    return true;
+}
+
+bool ReadInputFile(const std::string& path, std::size_t limit, const char* what, std::string& text,
+                   std::string& error) {
+    if (!CheckInputFile(path, limit, what, error)) return false;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot open the " + what;
@@ -50,7 +59,7 @@ bool ReadInputFile(const std::string& path, std::size_t limit, const char* what,
         return false;
     }
     if (text.size() > limit) {
-        error = path + ": the " + what + " is larger than " + Mebibytes(limit) + ", the most planhost reads";
+        error = TooLarge(path, limit, what);
         return false;
     }
     return true;

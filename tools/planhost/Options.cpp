@@ -1,52 +1,33 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "Checks.h"
 #include "PlayScenario.h"
 #include "Suggest.h"
 
-const char* const kUsage =
-    "Usage: planhost [options] SCENARIO\n"
-    "       planhost --validate [--plugin PATH] [--json] [--timeout S] [--strict]\n"
-    "                [--only NAME[,NAME...] | --skip NAME[,NAME...]]\n"
-    "       planhost --validate --list [--json]\n"
-    "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
-    "the game host would, and prints every message, request and notification.\n"
-    "\n"
-    "Options:\n"
-    "  --plugin PATH        the plug-in library to load (default: the one beside\n"
-    "                       planhost, else the installed one); a bare file name\n"
-    "                       is looked for in the working directory\n"
-    "  --json               print the events as JSON lines\n"
-    "  --quiet              print only the host's final plan (and any problem)\n"
-    "  --expect TRACE       compare the events with a recorded --json trace, byte\n"
-    "                       for byte, whatever is printed; report the first\n"
-    "                       difference and exit 1 if they differ\n"
-    "  --record FILE        write the --json trace to FILE, whatever is printed\n"
-    "  --report FILE        also write an HTML page of the run to FILE\n"
-    "  --repeat N           play the scenario's cycles N times (1 to 1000000000,\n"
-    "                       default 1)\n"
-    "  --timeout S          end the run as a breach when one message does not\n"
-    "                       return within S seconds (1 to 86400, default 10);\n"
-    "                       with --validate, that check fails\n"
-    "  --validate           check that the plug-in keeps the protocol: a line per\n"
-    "                       check, PASS, FAIL, WARN or SKIP, and the counts; no\n"
-    "                       scenario\n"
-    "  --strict             with --validate: a robustness check's WARN is a FAIL\n"
-    "  --only NAMES         with --validate: run only these checks (comma-separated)\n"
-    "  --skip NAMES         with --validate: run every check but these\n"
-    "  --list               with --validate: list the checks (name, class, what it\n"
-    "                       does) instead of running them\n"
-    "  --help               print this help\n"
-    "  --version            print planhost's version\n"
-    "\n"
-    "Exit status: 0 success; 1 the plug-in broke the protocol, failed a check,\n"
-    "or the trace differs from the expected one; 2 bad command line, scenario,\n"
-    "trace or library, or a record or report file that cannot be written.\n";
-
 namespace {
+
+// The modes planhost runs in, as bits: an option names every mode that
+// takes it, and is refused in the others.
+enum : unsigned {
+    kPlayMode = 1u << 0,      // a scenario is played (the default)
+    kValidateMode = 1u << 1,  // --validate
+    kEveryMode = ~0u,
+};
+
+struct COptionSpec {
+    const char* m_name;   // "--repeat"
+    const char* m_value;  // the value's name in the usage ("N"); null for a switch
+    const char* m_help;   // the usage's lines for it, separated by "\n"
+    unsigned m_modes;     // the modes that take it
+    // Stores the option into options (value is null for a switch); false
+    // with the reason in error.
+    bool (*m_store)(COptions& options, const char* value, std::string& error);
+};
 
 bool ParseWholeNumber(const std::string& text, long long most, long long& number) {
     if (text.empty() || text.size() > 10) return false;
@@ -60,38 +41,40 @@ bool ParseWholeNumber(const std::string& text, long long most, long long& number
     return true;
 }
 
-// Stores the value of an option that takes a path; refuses an empty one and
-// a second one.
-bool TakePath(const std::string& option, const char* value, std::string& target, bool& given, std::string& error) {
-    if (given) {
-        error = option + " given twice";
-        return false;
-    }
+bool StorePath(const char* option, const char* value, std::string& target, std::string& error) {
     if (*value == '\0') {
-        error = option + " needs a path, got an empty one";
+        error = std::string(option) + " needs a path, got an empty one";
         return false;
     }
     target = value;
-    given = true;
     return true;
 }
 
+bool StoreRepeat(COptions& options, const char* value, std::string& error) {
+    if (ParseWholeNumber(value, kMaxRepeat, options.m_repeat)) return true;
+    error = std::string("--repeat needs a whole number from 1 to ") + std::to_string(kMaxRepeat) + ", got \"" +
+            value + "\"";
+    return false;
+}
+
+bool StoreTimeout(COptions& options, const char* value, std::string& error) {
+    if (ParseWholeNumber(value, kMaxTimeoutSeconds, options.m_timeoutSeconds)) return true;
+    error = std::string("--timeout needs a whole number of seconds from 1 to ") + std::to_string(kMaxTimeoutSeconds) +
+            ", got \"" + value + "\"";
+    return false;
+}
+
 // The check names of --only or --skip: a comma-separated list of known ones.
-bool TakeCheckNames(const std::string& option, const std::string& value, std::vector<std::string>& names,
-                    std::string& error) {
-    if (!names.empty()) {
-        error = option + " given twice";
-        return false;
-    }
+bool StoreCheckNames(const char* option, const std::string& value, std::vector<std::string>& names,
+                     std::string& error) {
     std::vector<std::string> known;
     for (const CCheck& check : ValidatorChecks()) known.push_back(check.m_name);
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = value.find(',', start);
-        const std::string name =
-            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string name = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (name.empty()) {
-            error = option + " needs check names separated by commas, got \"" + value + "\"";
+            error = std::string(option) + " needs check names separated by commas, got \"" + value + "\"";
             return false;
         }
         if (FindCheck(name) == nullptr) {
@@ -107,103 +90,126 @@ bool TakeCheckNames(const std::string& option, const std::string& value, std::ve
     }
 }
 
-// --validate plays no scenario and prints its own results.
-bool ValidateOptions(const COptions& options, std::string& error) {
-    const bool selected = !options.m_onlyChecks.empty() || !options.m_skipChecks.empty();
-    if (!options.m_scenario.empty()) {
-        error = "--validate takes no scenario, got " + options.m_scenario;
-    } else if (options.m_output == EOutput::Quiet || !options.m_expectTrace.empty() ||
-               !options.m_recordFile.empty() || !options.m_report.empty() || options.m_repeat != 1) {
-        error = "--validate goes with --plugin, --json, --timeout, --strict, --only, --skip and --list only";
-    } else if (!options.m_onlyChecks.empty() && !options.m_skipChecks.empty()) {
-        error = "--only and --skip cannot be combined";
-    } else if (options.m_list && (selected || options.m_strict)) {
-        error = "--list goes with --validate, --plugin and --json only";
+// --json and --quiet are each given once; given both, they clash.
+bool StoreOutput(COptions& options, EOutput output, std::string& error) {
+    if (options.m_output != EOutput::Text) {
+        error = "--json and --quiet cannot be combined";
+        return false;
     }
-    return error.empty();
+    options.m_output = output;
+    return true;
 }
 
-// The validator's options without --validate.
-bool RefuseValidatorOptions(const COptions& options, std::string& error) {
-    const char* option = options.m_list                  ? "--list"
-                         : options.m_strict              ? "--strict"
-                         : !options.m_onlyChecks.empty() ? "--only"
-                         : !options.m_skipChecks.empty() ? "--skip"
-                                                         : nullptr;
-    if (option != nullptr) error = std::string(option) + " goes with --validate only";
-    return option == nullptr;
+// Every option, in the order of the usage text.
+const std::vector<COptionSpec> kOptions = {
+    {"--plugin", "PATH",
+     "the plug-in library to load (default: the one beside\nplanhost, else the installed one); a bare file name\n"
+     "is looked for in the working directory",
+     kPlayMode | kValidateMode,
+     [](COptions& o, const char* v, std::string& e) { return StorePath("--plugin", v, o.m_plugin, e); }},
+    {"--json", nullptr, "print the events as JSON lines", kPlayMode | kValidateMode,
+     [](COptions& o, const char*, std::string& e) { return StoreOutput(o, EOutput::Json, e); }},
+    {"--quiet", nullptr, "print only the host's final plan (and any problem)", kPlayMode,
+     [](COptions& o, const char*, std::string& e) { return StoreOutput(o, EOutput::Quiet, e); }},
+    {"--expect", "TRACE",
+     "compare the events with a recorded --json trace, byte\nfor byte, whatever is printed; report the first\n"
+     "difference and exit 1 if they differ",
+     kPlayMode, [](COptions& o, const char* v, std::string& e) { return StorePath("--expect", v, o.m_expectTrace, e); }},
+    {"--record", "FILE", "write the --json trace to FILE, whatever is printed;\nFILE is replaced only by a run that ends",
+     kPlayMode, [](COptions& o, const char* v, std::string& e) { return StorePath("--record", v, o.m_recordFile, e); }},
+    {"--report", "FILE", "also write an HTML page of the run to FILE", kPlayMode,
+     [](COptions& o, const char* v, std::string& e) { return StorePath("--report", v, o.m_report, e); }},
+    {"--repeat", "N", "play the scenario's cycles N times (1 to 1000000000,\ndefault 1)", kPlayMode, StoreRepeat},
+    {"--timeout", "S",
+     "end the run as a breach when one message does not\nreturn within S seconds (1 to 86400, default 10);\n"
+     "with --validate, that check fails",
+     kPlayMode | kValidateMode, StoreTimeout},
+    {"--validate", nullptr,
+     "check that the plug-in keeps the protocol: a line per\ncheck, PASS, FAIL, WARN or SKIP, and the counts; no\n"
+     "scenario",
+     kValidateMode, [](COptions& o, const char*, std::string&) { return o.m_validate = true; }},
+    {"--strict", nullptr, "with --validate: a robustness check's WARN is a FAIL", kValidateMode,
+     [](COptions& o, const char*, std::string&) { return o.m_strict = true; }},
+    {"--only", "NAMES", "with --validate: run only these checks (comma-separated)", kValidateMode,
+     [](COptions& o, const char* v, std::string& e) { return StoreCheckNames("--only", v, o.m_onlyChecks, e); }},
+    {"--skip", "NAMES", "with --validate: run every check but these", kValidateMode,
+     [](COptions& o, const char* v, std::string& e) { return StoreCheckNames("--skip", v, o.m_skipChecks, e); }},
+    {"--list", nullptr, "with --validate: list the checks (name, class, what it\ndoes) instead of running them",
+     kValidateMode, [](COptions& o, const char*, std::string&) { return o.m_list = true; }},
+    {"--help", nullptr, "print this help (also -h)", kEveryMode,
+     [](COptions& o, const char*, std::string&) { return o.m_help = true; }},
+    {"--version", nullptr, "print planhost's version", kEveryMode,
+     [](COptions& o, const char*, std::string&) { return o.m_version = true; }},
+};
+
+const COptionSpec* FindOption(const std::string& name) {
+    for (const COptionSpec& spec : kOptions) {
+        if (name == spec.m_name) return &spec;
+    }
+    return nullptr;
+}
+
+std::string UnknownOption(const std::string& arg) {
+    std::vector<const char*> names;
+    for (const COptionSpec& spec : kOptions) names.push_back(spec.m_name);
+    const std::string closest = ClosestName(arg, names);
+    return "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
+}
+
+std::string ModeName(unsigned mode) { return mode == kValidateMode ? "--validate" : "playing a scenario"; }
+
+std::string Synopsis(const COptionSpec& spec) {
+    return std::string(spec.m_name) + (spec.m_value != nullptr ? std::string(" ") + spec.m_value : "");
 }
 
 }  // namespace
 
+std::string Usage() {
+    std::string usage = "Usage: planhost [options] SCENARIO\n       planhost --validate";
+    for (const COptionSpec& spec : kOptions) {
+        if ((spec.m_modes & kValidateMode) != 0 && spec.m_modes != kEveryMode && std::string(spec.m_name) != "--validate") {
+            usage += " [" + Synopsis(spec) + "]";
+        }
+    }
+    usage +=
+        "\nPlays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
+        "the game host would, and prints every message, request and notification.\n"
+        "\nOptions:\n";
+    const std::string indent(23, ' ');
+    for (const COptionSpec& spec : kOptions) {
+        std::string first = "  " + Synopsis(spec);
+        first.resize(std::max<std::size_t>(first.size() + 1, indent.size()), ' ');
+        usage += first;
+        for (const char* c = spec.m_help; *c != '\0'; ++c) usage += *c == '\n' ? "\n" + indent : std::string(1, *c);
+        usage += '\n';
+    }
+    usage +=
+        "\nExit status: 0 success; 1 the plug-in broke the protocol, failed a check,\n"
+        "or the trace differs from the expected one; 2 bad command line, scenario,\n"
+        "trace or library, or a record or report file that cannot be written.\n";
+    return usage;
+}
+
 bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) {
-    bool pluginGiven = false;
-    bool expectGiven = false;
-    bool recordGiven = false;
-    bool reportGiven = false;
-    bool timeoutGiven = false;
-    const char* outputOption = nullptr;
+    std::vector<const COptionSpec*> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            options.m_help = true;
-        } else if (arg == "--version") {
-            options.m_version = true;
-        } else if (arg == "--validate") {
-            options.m_validate = true;
-        } else if (arg == "--list") {
-            options.m_list = true;
-        } else if (arg == "--strict") {
-            options.m_strict = true;
-        } else if (arg == "--json" || arg == "--quiet") {
-            if (outputOption != nullptr && arg != outputOption) {
-                error = std::string(outputOption) + " and " + arg + " cannot be combined";
+        if (arg.size() > 1 && arg[0] == '-') {
+            const COptionSpec* spec = FindOption(arg == "-h" ? "--help" : arg);
+            if (spec == nullptr) {
+                error = UnknownOption(arg);
                 return false;
             }
-            outputOption = argv[i];
-            options.m_output = arg == "--json" ? EOutput::Json : EOutput::Quiet;
-        } else if ((arg == "--plugin" || arg == "--expect" || arg == "--record" || arg == "--report" ||
-                    arg == "--repeat" || arg == "--timeout" || arg == "--only" || arg == "--skip") &&
-                   !hasValue) {
-            error = arg + " needs a value";
-            return false;
-        } else if (arg == "--plugin") {
-            if (!TakePath(arg, argv[++i], options.m_plugin, pluginGiven, error)) return false;
-        } else if (arg == "--expect") {
-            if (!TakePath(arg, argv[++i], options.m_expectTrace, expectGiven, error)) return false;
-        } else if (arg == "--record") {
-            if (!TakePath(arg, argv[++i], options.m_recordFile, recordGiven, error)) return false;
-        } else if (arg == "--report") {
-            if (!TakePath(arg, argv[++i], options.m_report, reportGiven, error)) return false;
-        } else if (arg == "--only") {
-            if (!TakeCheckNames(arg, argv[++i], options.m_onlyChecks, error)) return false;
-        } else if (arg == "--skip") {
-            if (!TakeCheckNames(arg, argv[++i], options.m_skipChecks, error)) return false;
-        } else if (arg == "--repeat") {
-            if (!ParseWholeNumber(argv[++i], kMaxRepeat, options.m_repeat)) {
-                error = std::string("--repeat needs a whole number from 1 to ") + std::to_string(kMaxRepeat) +
-                        ", got \"" + argv[i] + "\"";
+            if (std::find(given.begin(), given.end(), spec) != given.end()) {
+                error = std::string(spec->m_name) + " given twice";
                 return false;
             }
-        } else if (arg == "--timeout") {
-            if (timeoutGiven) {
-                error = arg + " given twice";
+            given.push_back(spec);
+            if (spec->m_value != nullptr && i + 1 >= argc) {
+                error = arg + " needs a value";
                 return false;
             }
-            timeoutGiven = true;
-            if (!ParseWholeNumber(argv[++i], kMaxTimeoutSeconds, options.m_timeoutSeconds)) {
-                error = std::string("--timeout needs a whole number of seconds from 1 to ") +
-                        std::to_string(kMaxTimeoutSeconds) + ", got \"" + argv[i] + "\"";
-                return false;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            const std::string closest =
-                ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
-                                  "--timeout", "--validate", "--strict", "--only", "--skip", "--list", "--help",
-                                  "--version"});
-            error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
-            return false;
+            if (!spec->m_store(options, spec->m_value != nullptr ? argv[++i] : nullptr, error)) return false;
         } else if (!options.m_scenario.empty()) {
             error = "more than one scenario: " + options.m_scenario + " and " + arg;
             return false;
@@ -211,9 +217,27 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_scenario = arg;
         }
     }
-    if (options.m_validate) return ValidateOptions(options, error);
-    if (!RefuseValidatorOptions(options, error)) return false;
-    if (options.m_scenario.empty() && !options.m_help && !options.m_version) {
+    if (options.m_help || options.m_version) return true;
+    const unsigned mode = options.m_validate ? kValidateMode : kPlayMode;
+    for (const COptionSpec* spec : given) {
+        if ((spec->m_modes & mode) == 0) {
+            error = std::string(spec->m_name) + " does not apply to " + ModeName(mode);
+            return false;
+        }
+    }
+    if (mode == kValidateMode && !options.m_scenario.empty()) {
+        error = "--validate takes no scenario, got " + options.m_scenario;
+        return false;
+    }
+    if (!options.m_onlyChecks.empty() && !options.m_skipChecks.empty()) {
+        error = "--only and --skip cannot be combined";
+        return false;
+    }
+    if (options.m_list && (!options.m_onlyChecks.empty() || !options.m_skipChecks.empty() || options.m_strict)) {
+        error = "--list goes with --validate, --plugin and --json only";
+        return false;
+    }
+    if (mode == kPlayMode && options.m_scenario.empty()) {
         error = "no scenario given";
         return false;
     }

@@ -1,11 +1,15 @@
-// planhost's command line.
+// planhost's command line. Every option is one entry of one table in
+// Options.cpp (name, value, help, the modes that take it, how its value is
+// stored); the table drives the usage text, the parser, the "did you mean"
+// suggestions and the refusals. A new option is a member of COptions and
+// one entry.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_OPTIONS_H
 #define SKILLPLANNER_TOOLS_PLANHOST_OPTIONS_H
 
 #include <string>
 #include <vector>
 
-// Many times the slowest message under a sanitizer or an emulator.
+// --timeout: the longest one message may take, in seconds.
 constexpr long long kDefaultTimeoutSeconds = 10;
 constexpr long long kMaxTimeoutSeconds = 86400;
 
@@ -33,10 +37,11 @@ struct COptions {
 // Returns false with the reason in error for a command line it cannot use.
 bool ParseOptions(int argc, char** argv, COptions& options, std::string& error);
 
+// The --help text.
+std::string Usage();
+
 // The path to load for --plugin: a name without a directory is a file in the
 // working directory, not a name for the loader's library search.
 std::string PluginFilePath(const std::string& option);
-
-extern const char* const kUsage;
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_OPTIONS_H

@@ -1,5 +1,7 @@
 #include "PlayScenario.h"
 
+#include <new>
+
 namespace {
 
 std::int32_t MessageCode(EHostMessage message) {
@@ -32,6 +34,8 @@ long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long lo
         }
     }
     session.Send(IPC_DESTROY);
+    // Told by main as bad input for this machine, like any other allocation failure.
+    if (session.RanOutOfMemory()) throw std::bad_alloc();
     if (watch != nullptr && watch->m_afterDestroy) watch->m_afterDestroy(session);
     return session.BreachCount();
 }

@@ -19,7 +19,7 @@ bool LooksIntegral(const std::string& token) { return token.find_first_of(".eE")
 // Builds the document like nlohmann's own DOM parser, checking each event.
 class CStrictHandler : public nlohmann::json_sax<json> {
 public:
-    explicit CStrictHandler(json& root) : m_root(root) {}
+    CStrictHandler(json& root, const CArrayCap* cap) : m_root(root), m_cap(cap) {}
 
     std::string m_parseError;
     std::size_t m_parseOffset = 0;
@@ -102,6 +102,10 @@ private:
         }
         CFrame& top = m_frames.back();
         ++top.m_count;
+        if (m_cap != nullptr && m_frames.size() == 2 && top.m_count > m_cap->m_most && top.m_value->is_array() &&
+            m_frames[0].m_value->is_object() && m_frames[0].m_key == m_cap->m_member) {
+            throw CStrictError{"/" + m_cap->m_member, m_cap->m_why};
+        }
         if (top.m_value->is_object()) return &((*top.m_value)[top.m_key] = std::move(value));
         top.m_value->push_back(std::move(value));
         return &top.m_value->back();
@@ -120,6 +124,7 @@ private:
     }
 
     json& m_root;
+    const CArrayCap* m_cap;
     std::vector<CFrame> m_frames;
 };
 
@@ -139,13 +144,13 @@ std::string LineAndColumn(const std::string& text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-bool ParseStrictJson(const std::string& text, nlohmann::json& document, std::string& error) {
+bool ParseStrictJson(const std::string& text, nlohmann::json& document, std::string& error, const CArrayCap* cap) {
     const std::string::size_type nul = text.find('\0');
     if (nul != std::string::npos) {
         error = LineAndColumn(text, nul) + ": a NUL byte in the file";
         return false;
     }
-    CStrictHandler handler(document);
+    CStrictHandler handler(document, cap);
     try {
         if (!json::sax_parse(text, &handler)) {
             error = "malformed JSON at " + LineAndColumn(text, handler.m_parseOffset) + ": " + handler.m_parseError;

@@ -9,7 +9,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-bool ParseStrictJson(const std::string& text, nlohmann::json& document, std::string& error);
+// The most items an array that is a member of the root object may hold,
+// checked as it is read, before it takes memory.
+struct CArrayCap {
+    std::string m_member;  // "cycles"
+    std::size_t m_most;
+    std::string m_why;  // the error's text after the path
+};
+
+bool ParseStrictJson(const std::string& text, nlohmann::json& document, std::string& error,
+                     const CArrayCap* cap = nullptr);
 
 // "line L, column C" of a byte offset into text, both counted from 1.
 std::string LineAndColumn(const std::string& text, std::size_t offset);

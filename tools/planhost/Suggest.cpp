@@ -25,15 +25,21 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string ClosestName(const std::string& word, std::initializer_list<const char*> known) {
-    return ClosestName(word, std::vector<std::string>(known.begin(), known.end()));
+    return ClosestName(word, std::vector<const char*>(known));
 }
 
 std::string ClosestName(const std::string& word, const std::vector<std::string>& known) {
+    std::vector<const char*> names;
+    for (const std::string& name : known) names.push_back(name.c_str());
+    return ClosestName(word, names);
+}
+
+std::string ClosestName(const std::string& word, const std::vector<const char*>& known) {
     // Names far longer than any known one cannot be close; skip the work.
     if (word.size() > 64) return std::string();
     std::string best;
     std::size_t bestDistance = kMaxEdits + 1;
-    for (const std::string& name : known) {
+    for (const char* name : known) {
         const std::size_t distance = EditDistance(word, name);
         if (distance < bestDistance) {
             bestDistance = distance;

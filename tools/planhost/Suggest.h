@@ -10,5 +10,6 @@
 // deletions, substitutions); otherwise the empty string.
 std::string ClosestName(const std::string& word, std::initializer_list<const char*> known);
 std::string ClosestName(const std::string& word, const std::vector<std::string>& known);
+std::string ClosestName(const std::string& word, const std::vector<const char*>& known);
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_SUGGEST_H

@@ -1,99 +1,215 @@
 #include "TraceEvent.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "LosslessText.h"
 
 namespace {
 
-std::string Dump(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
+template <std::size_t N>
+char* WriteLiteral(char* out, const char (&text)[N]) {
+    return std::copy(text, text + N - 1, out);
 }
 
-// Control characters are escaped so that every event stays on one line.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+// The most frequent value of a trace, written in place in one piece.
+void WriteVector(CJsonLineWriter& json, const IPCVector3D& vector) {
+    char* out = json.BeginValue(3 * kMaxJsonDoubleLength + kMaxJsonIntLength + 24);
+    out = WriteJsonDouble(WriteLiteral(out, "{\"x\":"), vector.x);
+    out = WriteJsonDouble(WriteLiteral(out, ",\"y\":"), vector.y);
+    out = WriteJsonDouble(WriteLiteral(out, ",\"z\":"), vector.z);
+    out = WriteJsonInt(WriteLiteral(out, ",\"tag\":"), vector.tag);
+    *out++ = '}';
+    json.EndValue(out);
 }
 
-std::string RenderValue(const nlohmann::ordered_json& value) {
-    if (value.is_object()) {
-        std::string out = "{";
-        for (const auto& item : value.items()) {
-            if (out.size() > 1) out += ", ";
-            out += item.key() + "=" + RenderValue(item.value());
-        }
-        return out + "}";
-    }
-    if (value.is_array()) {
-        std::string out = "[";
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (i != 0) out += ", ";
-            out += RenderValue(value[i]);
-        }
-        return out + "]";
-    }
-    return Dump(value);
+void ShowVector(std::string& out, const IPCVector3D& vector) {
+    out += "{x=";
+    AppendJsonDouble(out, vector.x);
+    out += ", y=";
+    AppendJsonDouble(out, vector.y);
+    out += ", z=";
+    AppendJsonDouble(out, vector.z);
+    out += ", tag=";
+    AppendJsonInt(out, vector.tag);
+    out += '}';
 }
 
-// The members after "event" (and after those the caller already printed).
-std::string RenderMembers(const CTraceEvent& event, std::initializer_list<const char*> skip) {
-    std::string out;
-    std::size_t left = event.size();
-    for (const auto& item : event.items()) {
-        --left;
-        bool skipped = item.key() == "event";
-        for (const char* name : skip) skipped = skipped || item.key() == name;
-        if (skipped) continue;
-        // A text at the end of the line needs no quotes to show where it ends.
-        if (left == 0 && item.value().is_string() && !item.value().get_ref<const std::string&>().empty()) {
-            out += " " + item.key() + ": " + Printable(item.value().get<std::string>());
-        } else {
-            out += " " + item.key() + "=" + RenderValue(item.value());
-        }
-    }
-    return out;
-}
-
-std::string Hex(int code) {
+void ShowHex(std::string& out, std::int64_t code) {
+    static const char digits[] = "0123456789abcdef";
     char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(code));
-    return text;
+    std::size_t length = 0;
+    auto value = static_cast<std::uint32_t>(code);
+    do {
+        text[length++] = digits[value & 0xf];
+        value >>= 4;
+    } while (value != 0);
+    out += "0x";
+    while (length > 0) out += text[--length];
 }
 
 }  // namespace
 
-CTraceEvent MakeEvent(const char* name) {
-    CTraceEvent event = CTraceEvent::object();
-    event["event"] = name;
-    return event;
+void CTraceLine::Begin(const char* name) {
+    m_name = name;
+    m_count = 0;
+    m_jsonWritten = false;
+    m_readableWritten = false;
 }
 
-std::string EventToJson(const CTraceEvent& event) { return Dump(event); }
+CTraceLine::CMember& CTraceLine::Add(std::string_view key, EKind kind) {
+    CMember& member = m_members.at(m_count++);
+    member.m_key = key;
+    member.m_kind = kind;
+    return member;
+}
 
-std::string EventToText(const CTraceEvent& event) {
-    const std::string name = event.value("event", "");
-    if (name == "cycle") return "cycle " + RenderValue(event["cycle"]) + RenderMembers(event, {"cycle"});
-    if (name == "plan") {
-        const int count = event.value("count", 0);
-        return "  plan after cycle " + RenderValue(event["cycle"]) + " (" + std::to_string(count) +
-               (count == 1 ? " skill): " : " skills): ") + Printable(event.value("text", ""));
+void CTraceLine::Int(std::string_view key, std::int64_t value) { Add(key, EKind::Int).m_int = value; }
+void CTraceLine::Double(std::string_view key, double value) { Add(key, EKind::Double).m_double = value; }
+void CTraceLine::Text(std::string_view key, std::string_view bytes) { Add(key, EKind::Text).m_text = bytes; }
+void CTraceLine::Vector(std::string_view key, const IPCVector3D& vector) { Add(key, EKind::Vector).m_vector = &vector; }
+void CTraceLine::Flags(std::string_view key, const FlagListArgs& flags) { Add(key, EKind::Flags).m_flags = &flags; }
+
+void CTraceLine::Ids(std::string_view key, const std::int32_t* ids, std::int32_t count) {
+    CMember& member = Add(key, EKind::Ids);
+    member.m_ids = ids;
+    member.m_int = count;
+}
+
+bool CTraceLine::Is(const char* name) const { return std::strcmp(m_name, name) == 0; }
+
+const CTraceLine::CMember* CTraceLine::Find(std::string_view key) const {
+    for (std::size_t i = 0; i < m_count; ++i) {
+        if (m_members[i].m_key == key) return &m_members[i];
     }
-    if (name == "problem") return "  !! problem:" + RenderMembers(event, {});
-    const int code = event.value("code", 0);
-    const bool fromHost = code < 0x400;
-    return std::string(fromHost ? "host -> " : "    plug-in -> ") + name + " (" + Hex(code) + ")" +
-           RenderMembers(event, {"code"});
+    return nullptr;
+}
+
+std::int64_t CTraceLine::IntOf(std::string_view key) const {
+    const CMember* member = Find(key);
+    return member != nullptr && member->m_kind == EKind::Int ? member->m_int : 0;
+}
+
+std::string_view CTraceLine::Json() const {
+    if (m_jsonWritten) return m_json.Buffer();
+    m_json.Clear();
+    m_json.BeginObject();
+    m_json.Key("event"), m_json.Text(m_name);
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const CMember& member = m_members[i];
+        m_json.Key(member.m_key);
+        switch (member.m_kind) {
+            case EKind::Int: m_json.Int(member.m_int); break;
+            case EKind::Double: m_json.Double(member.m_double); break;
+            case EKind::Text: m_json.Text(member.m_text); break;
+            case EKind::Vector: WriteVector(m_json, *member.m_vector); break;
+            case EKind::Ids:
+                m_json.BeginArray();
+                for (std::int64_t k = 0; k < member.m_int; ++k) m_json.Int(member.m_ids[k]);
+                m_json.EndArray();
+                break;
+            case EKind::Flags: {
+                const FlagListArgs& flags = *member.m_flags;
+                m_json.BeginArray();
+                for (std::int32_t k = 0; k < *flags.pCount; ++k) {
+                    m_json.BeginObject();
+                    m_json.Key("id"), m_json.Int(flags.pIds[k]);
+                    m_json.Key("vec1"), WriteVector(m_json, *flags.ppVec1[k]);
+                    m_json.Key("vec2"), WriteVector(m_json, *flags.ppVec2[k]);
+                    m_json.EndObject();
+                }
+                m_json.EndArray();
+                break;
+            }
+        }
+    }
+    m_json.EndObject();
+    m_jsonWritten = true;
+    return m_json.Buffer();
+}
+
+// " key=value" for each member but skip; a text at the end of the line needs
+// no quotes to show where it ends, so it is shown as " key: text".
+void CTraceLine::WriteReadableMembers(std::string& out, std::string_view skip) const {
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const CMember& member = m_members[i];
+        if (member.m_key == skip) continue;
+        out += ' ';
+        out += member.m_key;
+        if (member.m_kind == EKind::Text && i + 1 == m_count && !member.m_text.empty()) {
+            out += ": ";
+            AppendPrintableText(out, member.m_text);
+            continue;
+        }
+        out += '=';
+        switch (member.m_kind) {
+            case EKind::Int: AppendJsonInt(out, member.m_int); break;
+            case EKind::Double: AppendJsonDouble(out, member.m_double); break;
+            case EKind::Text: AppendLosslessText(out, member.m_text); break;
+            case EKind::Vector: ShowVector(out, *member.m_vector); break;
+            case EKind::Ids:
+                out += '[';
+                for (std::int64_t k = 0; k < member.m_int; ++k) {
+                    if (k != 0) out += ", ";
+                    AppendJsonInt(out, member.m_ids[k]);
+                }
+                out += ']';
+                break;
+            case EKind::Flags: {
+                const FlagListArgs& flags = *member.m_flags;
+                out += '[';
+                for (std::int32_t k = 0; k < *flags.pCount; ++k) {
+                    if (k != 0) out += ", ";
+                    out += "{id=";
+                    AppendJsonInt(out, flags.pIds[k]);
+                    out += ", vec1=";
+                    ShowVector(out, *flags.ppVec1[k]);
+                    out += ", vec2=";
+                    ShowVector(out, *flags.ppVec2[k]);
+                    out += '}';
+                }
+                out += ']';
+                break;
+            }
+        }
+    }
+}
+
+const std::string& CTraceLine::Readable() const {
+    if (m_readableWritten) return m_readable;
+    std::string& out = m_readable;
+    out.clear();
+    if (Is("cycle")) {
+        out += "cycle ";
+        AppendJsonInt(out, IntOf("cycle"));
+        WriteReadableMembers(out, "cycle");
+    } else if (Is("plan")) {
+        const std::int64_t count = IntOf("count");
+        const CMember* text = Find("text");
+        out += "  plan after cycle ";
+        AppendJsonInt(out, IntOf("cycle"));
+        out += " (";
+        AppendJsonInt(out, count);
+        out += count == 1 ? " skill): " : " skills): ";
+        if (text != nullptr) AppendPrintableText(out, text->m_text);
+    } else if (Is("no_submit")) {
+        const CMember* why = Find("why");
+        out += "  no submit in cycle ";
+        AppendJsonInt(out, IntOf("cycle"));
+        out += ": ";
+        if (why != nullptr) AppendPrintableText(out, why->m_text);
+    } else if (Is("problem")) {
+        out += "  !! problem:";
+        WriteReadableMembers(out, {});
+    } else {
+        const std::int64_t code = IntOf("code");
+        out += code < 0x400 ? "host -> " : "    plug-in -> ";
+        out += m_name;
+        out += " (";
+        ShowHex(out, code);
+        out += ')';
+        WriteReadableMembers(out, "code");
+    }
+    m_readableWritten = true;
+    return out;
 }

@@ -1,9 +1,18 @@
 #include "TraceSinks.h"
 
-void CStreamSink::Emit(const CTraceEvent& event) {
-    m_out << (m_format == ETraceFormat::Json ? EventToJson(event) : EventToText(event)) << '\n';
+namespace {
+
+void WriteLine(std::ostream& out, std::string_view line) {
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.put('\n');
 }
 
-void CProblemSink::Emit(const CTraceEvent& event) {
-    if (event.value("event", "") == "problem") m_out << EventToText(event) << '\n';
+}  // namespace
+
+void CStreamSink::Emit(const CTraceLine& event) {
+    WriteLine(m_out, m_format == ETraceFormat::Json ? event.Json() : event.Readable());
+}
+
+void CProblemSink::Emit(const CTraceLine& event) {
+    if (event.Is("problem")) WriteLine(m_out, event.Readable());
 }

@@ -14,7 +14,7 @@ enum class ETraceFormat { Text, Json };
 class CStreamSink : public CTraceSink {
 public:
     CStreamSink(std::ostream& out, ETraceFormat format) : m_out(out), m_format(format) {}
-    void Emit(const CTraceEvent& event) override;
+    void Emit(const CTraceLine& event) override;
 
 private:
     std::ostream& m_out;
@@ -25,7 +25,7 @@ private:
 class CProblemSink : public CTraceSink {
 public:
     explicit CProblemSink(std::ostream& out) : m_out(out) {}
-    void Emit(const CTraceEvent& event) override;
+    void Emit(const CTraceLine& event) override;
 
 private:
     std::ostream& m_out;

@@ -12,15 +12,18 @@
 
 #include "CExpectSink.h"
 #include "CPluginLibrary.h"
+#include "CReplacedFile.h"
 #include "CReportSink.h"
 #include "CScenario.h"
 #include "CScenarioAnswers.h"
 #include "CTraceObserver.h"
+#include "EscapeForTerminal.h"
 #include "ExitStatus.h"
 #include "Options.h"
 #include "OwnThreads.h"
 #include "Platform.h"
 #include "PlayScenario.h"
+#include "SameFile.h"
 #include "Supervise.h"
 #include "TraceSinks.h"
 #include "Validate.h"
@@ -28,7 +31,7 @@
 namespace {
 
 int Fail(const std::string& message) {
-    std::cerr << "planhost: " << message << '\n';
+    std::cerr << "planhost: " << EscapeForTerminal(message) << '\n';
     return kExitBadInput;
 }
 
@@ -36,7 +39,13 @@ int Fail(const std::string& message) {
 // plug-in's breach of the protocol is still worth a line on stderr.
 class CBreachPrinter : public CScenarioObserver {
 public:
-    void OnBreach(const CBreach& breach) override { std::cerr << EventToText(BreachEvent(breach)) << '\n'; }
+    void OnBreach(const CBreach& breach) override {
+        WriteBreach(m_line, breach);
+        std::cerr << m_line.Readable() << '\n';
+    }
+
+private:
+    CTraceLine m_line;
 };
 
 // A progress line on stderr, redrawn at most every 1% so that it costs
@@ -56,46 +65,23 @@ std::string PluginPath(const COptions& options, const char* argv0) {
     return options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv0)) : PluginFilePath(options.m_plugin);
 }
 
-// A record or report is written beside its place and renamed into it only
-// when the run got to its end, so that a run that died leaves the old file.
-std::string PartialPath(const std::string& path) { return path + ".partial"; }
-
-// An error about the partial file, told of the file the user named.
-std::string OnRealPath(std::string error, const std::string& path) {
-    const std::string partial = PartialPath(path);
-    const std::string::size_type at = error.find(partial);
-    if (at != std::string::npos) error.replace(at, partial.size(), path);
-    return error;
-}
-
-bool PutInPlace(const std::string& path, std::string& error) {
-    std::error_code code;
-    std::filesystem::rename(PartialPath(path), path, code);
-    if (code) error = path + ": cannot write the file: " + code.message();
-    return !code;
-}
-
 // Keeps, in the shared record, the comparison as it stands after every
 // event, so that the parent can show it should the plug-in end the process.
 class CComparisonNote : public CTraceSink {
 public:
-    CComparisonNote(const CExpectSink& expect, std::string prefix, CChildRecord& record)
+    CComparisonNote(CExpectSink& expect, std::string prefix, CChildRecord& record)
         : m_expect(expect), m_prefix(std::move(prefix)), m_record(record) {}
-    void Emit(const CTraceEvent& /*event*/) override {
-        std::string report;
-        m_expect.Matches(report);
-        m_record.SetNote(m_prefix + report);
-    }
+    void Emit(const CTraceLine& /*event*/) override { m_record.SetNote(m_prefix + m_expect.SoFar()); }
 
 private:
-    const CExpectSink& m_expect;
+    CExpectSink& m_expect;
     std::string m_prefix;
     CChildRecord& m_record;
 };
 
 // The run itself, in the supervised child: everything it prints, records
 // and compares, and its exit status.
-int RunScenario(const COptions& options, const std::string& pluginPath, CChildRecord& record) {
+int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRecord& record) {
     CSessionProgress& progress = record.m_progress;
     std::string error;
     CScenario scenario;
@@ -111,19 +97,19 @@ int RunScenario(const COptions& options, const std::string& pluginPath, CChildRe
     progress.SetPhase(ESessionPhase::kRunning);
     if (!library) return Fail(error);
 
-    std::ofstream recordFile;
+    CReplacedFile recordFile;
     if (!options.m_recordFile.empty()) {
-        recordFile.open(PartialPath(options.m_recordFile), std::ios::binary | std::ios::trunc);
-        if (!recordFile) return Fail(options.m_recordFile + ": cannot write the record file");
+        if (!recordFile.Open(options.m_recordFile)) return Fail(options.m_recordFile + ": cannot write the record file");
+        record.AddLeftover(recordFile.TemporaryPath());
     }
 
     CTraceObserver trace;
     CStreamSink printed(std::cout, options.m_output == EOutput::Json ? ETraceFormat::Json : ETraceFormat::Text);
     CProblemSink problems(std::cerr);
-    CStreamSink recorded(recordFile, ETraceFormat::Json);
-    CComparisonNote note(expect, "planhost: " + options.m_scenario + ": ", record);
+    CStreamSink recorded(recordFile.Stream(), ETraceFormat::Json);
+    CComparisonNote note(expect, "planhost: " + EscapeForTerminal(options.m_scenario) + ": ", record);
     if (options.m_output != EOutput::Quiet) trace.AddSink(printed);
-    if (recordFile.is_open()) trace.AddSink(recorded);
+    if (recordFile.IsOpen()) trace.AddSink(recorded);
     if (expecting) {
         trace.AddSink(expect);
         trace.AddSink(note);
@@ -131,11 +117,12 @@ int RunScenario(const COptions& options, const std::string& pluginPath, CChildRe
     std::optional<CReportSink> report;
     if (!options.m_report.empty()) {
         report.emplace(options.m_scenario, scenario.m_description);
-        if (!report->Open(PartialPath(options.m_report), error)) return Fail(OnRealPath(error, options.m_report));
+        if (!report->Open(options.m_report, error)) return Fail(error);
+        record.AddLeftover(report->TemporaryPath());
         trace.AddSink(*report);
     }
     const bool tracing =
-        options.m_output != EOutput::Quiet || recordFile.is_open() || expecting || report.has_value();
+        options.m_output != EOutput::Quiet || recordFile.IsOpen() || expecting || report.has_value();
     if (tracing && options.m_output == EOutput::Quiet) trace.AddSink(problems);
     CBreachPrinter breaches;
     CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
@@ -166,15 +153,8 @@ int RunScenario(const COptions& options, const std::string& pluginPath, CChildRe
     if (options.m_output == EOutput::Quiet) std::cout << answers.Plan().ToText() << '\n';
     std::cout.flush();
     if (!std::cout) return Fail("cannot write to the standard output");
-    if (recordFile.is_open()) {
-        recordFile.close();
-        if (!recordFile) return Fail(options.m_recordFile + ": cannot write the record file");
-        if (!PutInPlace(options.m_recordFile, error)) return Fail(error);
-    }
-    if (report) {
-        if (!report->Finish(error)) return Fail(OnRealPath(error, options.m_report));
-        if (!PutInPlace(options.m_report, error)) return Fail(error);
-    }
+    if (recordFile.IsOpen() && !recordFile.Commit()) return Fail(options.m_recordFile + ": cannot write the record file");
+    if (report && !report->Finish(error)) return Fail(error);
 
     int status = kExitOk;
     if (broken != 0) {
@@ -186,7 +166,7 @@ int RunScenario(const COptions& options, const std::string& pluginPath, CChildRe
         const bool matches = expect.Matches(difference);
         // Under --quiet only a difference is worth a line.
         if (!matches || options.m_output != EOutput::Quiet) {
-            std::cerr << "planhost: " << options.m_scenario << ": " << difference << '\n';
+            std::cerr << "planhost: " << EscapeForTerminal(options.m_scenario) << ": " << difference << '\n';
         }
         if (!matches) status = kExitBroken;
     }
@@ -194,7 +174,7 @@ int RunScenario(const COptions& options, const std::string& pluginPath, CChildRe
 }
 
 // The parent's verdict on the child that ran the scenario.
-int JudgeRun(const COptions& options, const CChildOutcome& outcome, std::chrono::milliseconds timeout) {
+int JudgeRun(const CChildOutcome& outcome, std::chrono::milliseconds timeout) {
     if (outcome.m_end == EChildEnd::kFinished) {
         return outcome.m_status == kExitOk || outcome.m_status == kExitBroken ? static_cast<int>(outcome.m_status)
                                                                                : kExitBadInput;
@@ -202,27 +182,23 @@ int JudgeRun(const COptions& options, const CChildOutcome& outcome, std::chrono:
     const std::string what = ChildEndText(outcome, timeout);
     // Nothing of the plug-in ran yet: the fault is planhost's own.
     if (outcome.m_end == EChildEnd::kNotStarted || outcome.m_phase == ESessionPhase::kStarting) return Fail(what);
-    for (const std::string& path : {options.m_recordFile, options.m_report}) {
-        if (!path.empty()) std::remove(PartialPath(path).c_str());
-    }
+    for (const std::string& path : outcome.m_leftovers) std::remove(path.c_str());
     std::cerr << "planhost: " << what << '\n'
               << "planhost: the plug-in broke the protocol " << outcome.m_breaches + 1 << " time(s)\n";
     if (!outcome.m_note.empty()) std::cerr << outcome.m_note << '\n';
     return kExitBroken;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    UseBinaryStdout();
+// Everything but the out-of-memory catch: the options, the validator, and
+// the scenario's run in a supervised child judged here.
+int Run(int argc, char** argv) {
     std::string task;
     const bool child = TakeChildRole(argc, argv, task);
     COptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) return Fail(error + " (try planhost --help)");
     if (options.m_help) {
-        std::cout << kUsage;
+        std::cout << Usage();
         return kExitOk;
     }
     if (options.m_version) {
@@ -247,7 +223,32 @@ int main(int argc, char** argv) {
         validate.m_skip = options.m_skipChecks;
         return Validate(pluginPath, validate, supervision);
     }
-    const CSupervisedWork work{"run", [&](CChildRecord& record) { return RunScenario(options, pluginPath, record); }};
+    if (!child && !RefuseSharedFiles({{"the scenario", options.m_scenario}, {"--expect", options.m_expectTrace},
+                                      {"--plugin", pluginPath}},
+                                     {{"--record", options.m_recordFile}, {"--report", options.m_report}}, error)) {
+        return Fail(error);
+    }
+    const CSupervisedWork work{"run", [&](CChildRecord& record) {
+                                   try {
+                                       return PlayInChild(options, pluginPath, record);
+                                   } catch (const std::bad_alloc&) {
+                                       return Fail("out of memory: the run needs more memory than this process can have");
+                                   }
+                               }};
     if (child) RunAsChild(work);
-    return JudgeRun(options, Supervise(work, supervision), supervision.m_timeout);
+    return JudgeRun(Supervise(work, supervision), supervision.m_timeout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    UseBinaryStdout();
+    // Every accepted input fits in memory; running out anyway is bad input
+    // for this machine, told as such, never an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory: the run needs more memory than this process can have");
+    }
 }

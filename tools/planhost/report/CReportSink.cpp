@@ -20,21 +20,20 @@ CReportSink::CReportSink(const std::string& scenarioPath, const std::string& des
 bool CReportSink::Open(const std::string& path, std::string& error) {
     m_path = path;
     errno = 0;
-    m_file.open(path, std::ios::binary | std::ios::trunc);
-    if (m_file) return true;
+    if (m_file.Open(path)) return true;
     error = path + ": cannot write the report: " + Reason();
     return false;
 }
 
 bool CReportSink::Finish(std::string& error) {
     errno = 0;
-    m_writer.Write(m_file);
-    m_file.close();
-    if (!m_file.fail()) return true;
+    m_writer.Write(m_file.Stream());
+    if (m_file.Commit()) return true;
     error = m_path + ": cannot write the report: " + Reason();
     return false;
 }
 
-void CReportSink::Emit(const CTraceEvent& event) {
-    m_writer.Add(event);
+void CReportSink::Emit(const CTraceLine& event) {
+    // The page walks the events' members; it reads them back from the line.
+    m_writer.Add(CTraceEvent::parse(event.Json()));
 }

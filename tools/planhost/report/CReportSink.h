@@ -3,9 +3,9 @@
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H
 #define SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H
 
-#include <fstream>
 #include <string>
 
+#include "CReplacedFile.h"
 #include "CReportWriter.h"
 #include "TraceEvent.h"
 
@@ -20,13 +20,15 @@ public:
     bool Open(const std::string& path, std::string& error);
     // Writes the page; false with the path and the reason in error.
     bool Finish(std::string& error);
+    // Where the page is written until Finish.
+    const std::string& TemporaryPath() const { return m_file.TemporaryPath(); }
 
-    void Emit(const CTraceEvent& event) override;
+    void Emit(const CTraceLine& event) override;
 
 private:
     CReportWriter m_writer;
     std::string m_path;
-    std::ofstream m_file;
+    CReplacedFile m_file;
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H

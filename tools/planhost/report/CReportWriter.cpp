@@ -115,7 +115,17 @@ const char* Direction(const char* rowClass) {
     return "event";
 }
 
-void WriteTimeline(std::ostream& out, const std::vector<CTraceEvent>& events) {
+// What a cap left out, counted: "… and 99,000 more players not drawn."
+void WriteHidden(std::ostream& out, long long hidden, const char* one, const char* many, const char* how) {
+    if (hidden <= 0) return;
+    std::string count = std::to_string(hidden);
+    for (std::size_t at = count.size(); at > 3; at -= 3) count.insert(at - 3, ",");
+    out << "<p class=\"hidden\">… and " << count << " more " << (hidden == 1 ? one : many) << " " << how
+        << ".</p>";
+}
+
+void WriteTimeline(std::ostream& out, const CEventList& list) {
+    const std::vector<CTraceEvent>& events = list.m_shown;
     if (events.empty()) {
         out << "<p class=\"none\">No messages.</p>";
         return;
@@ -132,6 +142,7 @@ void WriteTimeline(std::ostream& out, const std::vector<CTraceEvent>& events) {
         out << "<span class=\"detail\">" << Describe(event) << "</span></li>";
     }
     out << "</ol>";
+    WriteHidden(out, list.m_hidden, "event", "events", "not listed");
 }
 
 const char* MarkClass(ESkillMark mark) {
@@ -154,13 +165,16 @@ void WritePlanList(std::ostream& out, const std::vector<CMarkedSkill>& skills, c
         return;
     }
     out << "<ol class=\"plan " << which << "\" start=\"0\">";
-    for (const CMarkedSkill& skill : skills) {
+    const std::size_t shown = std::min(skills.size(), kShownSkills);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const CMarkedSkill& skill = skills[i];
         const char* mark = MarkClass(skill.m_mark);
-        out << "<li class=\"" << mark << "\"><code>" << EscapeHtml(skill.m_text) << "</code>";
+        out << "<li class=\"" << mark << "\"><code>" << EscapeHtml(ShownText(skill.m_text)) << "</code>";
         if (skill.m_mark != ESkillMark::Kept) out << " <span class=\"badge " << mark << "\">" << mark << "</span>";
         out << "</li>";
     }
     out << "</ol>";
+    WriteHidden(out, static_cast<long long>(skills.size() - shown), "skill", "skills", "not listed");
 }
 
 std::string CommandText(const CChangeCommand& command) {
@@ -208,25 +222,35 @@ void WriteCommands(std::ostream& out, const CCycleRecord& cycle, const CPlanChan
         return;
     }
     out << "<ul class=\"commands\">";
+    // A row per command, or per text that gives none; rows past the cap are counted.
+    std::size_t rows = 0;
+    long long hidden = 0;
+    const auto room = [&] {
+        if (rows++ < kShownCommands) return true;
+        ++hidden;
+        return false;
+    };
     for (std::size_t i = 0; i < changeTexts.size(); ++i) {
         const std::string& text = changeTexts[i];
         const CChangeParse parsed = ParseChangeText(text);
-        if (!parsed.m_ok) {
-            out << "<li class=\"unparsed\"><code>" << EscapeHtml(text) << "</code> <span class=\"badge problem\">"
+        if (!parsed.m_ok && room()) {
+            out << "<li class=\"unparsed\"><code>" << EscapeHtml(ShownText(text)) << "</code> <span class=\"badge problem\">"
                 << "does not parse at character " << parsed.m_error.m_position << "</span></li>";
-        } else if (parsed.m_commands.empty()) {
+        } else if (parsed.m_ok && parsed.m_commands.empty() && room()) {
             out << "<li class=\"none\">the empty change text</li>";
         }
         // The host applies a text all or nothing.
         const bool applied = i < change.m_applied.size() && change.m_applied[i];
         for (const CChangeCommand& command : parsed.m_commands) {
+            if (!room()) continue;
             out << "<li class=\"cmd " << (applied ? CommandClass(command.m_kind) : "rejected") << "\"><code>"
-                << EscapeHtml(CommandText(command)) << "</code>";
+                << EscapeHtml(ShownText(CommandText(command))) << "</code>";
             if (!applied) out << " <span class=\"badge problem\">not applied</span>";
             out << "</li>";
         }
     }
     out << "</ul>";
+    WriteHidden(out, hidden, "command", "commands", "not listed");
 }
 
 void WritePlanChange(std::ostream& out, const CCycleRecord& cycle) {
@@ -269,7 +293,7 @@ std::string CycleLabel(const CProblemRecord& problem) {
 }  // namespace
 
 CReportWriter::CReportWriter(std::string title, std::string description)
-    : m_title(std::move(title)), m_description(std::move(description)) {}
+    : m_title(ShownText(title, kShownTextBytes)), m_description(ShownText(description, kShownDescriptionBytes)) {}
 
 void CReportWriter::Write(std::ostream& out) const {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -362,6 +386,8 @@ void CReportWriter::WriteCycle(std::ostream& out, const CCycleRecord& cycle) con
     out << "<h3>Field</h3>";
     if (cycle.m_world.m_refreshed) {
         WriteFieldView(out, cycle.m_world);
+        WriteHidden(out, cycle.m_world.m_hiddenPlayers, "player", "players", "not drawn");
+        WriteHidden(out, cycle.m_world.m_hiddenFlags, "flag", "flags", "not drawn");
     } else {
         out << "<p class=\"none\">No world refresh in this cycle.</p>";
     }

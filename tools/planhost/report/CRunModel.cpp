@@ -6,6 +6,36 @@ std::string TextOf(const CTraceEvent& event, const char* key) {
     return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+std::string ShownText(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return text;
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    return text.substr(0, cut) + "… (" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
+void CEventList::Add(const CTraceEvent& event) {
+    if (m_shown.size() >= kShownEvents) {
+        ++m_hidden;
+        return;
+    }
+    m_shown.push_back(Shortened(event));
+}
+
+CTraceEvent Shortened(const CTraceEvent& event) {
+    // Long texts are cut here, so that the page and what is kept for it stay small.
+    CTraceEvent shown = event;
+    for (auto& item : shown.items()) {
+        CTraceEvent& value = item.value();
+        if (value.is_string()) value = ShownText(value.get<std::string>());
+        if (value.is_array() && value.size() > kShownIds) {
+            const std::size_t hidden = value.size() - kShownIds;
+            value.erase(value.begin() + static_cast<std::ptrdiff_t>(kShownIds), value.end());
+            value.push_back("… and " + std::to_string(hidden) + " more");
+        }
+    }
+    return shown;
+}
+
 void CRunModel::Add(const CTraceEvent& event) {
     if (!event.is_object()) return;
     const std::string name = TextOf(event, "event");
@@ -15,11 +45,11 @@ void CRunModel::Add(const CTraceEvent& event) {
     if (name == "problem") {
         ++m_problemCount;
         if (m_problems.size() < kShownProblems) {
-            m_problems.push_back({m_cycleCount, m_inCycle, event});
+            m_problems.push_back({m_cycleCount, m_inCycle, Shortened(event)});
         }
     }
     if (!m_inCycle) {
-        (m_cycleCount == 0 ? m_opening : m_closing).push_back(event);
+        (m_cycleCount == 0 ? m_opening : m_closing).Add(event);
         return;
     }
     CCycleRecord* cycle = ShownCycle();
@@ -32,7 +62,7 @@ void CRunModel::Add(const CTraceEvent& event) {
         cycle->m_noSubmitWhy = TextOf(event, "why");
     }
     NoteWorld(event, cycle->m_world);
-    cycle->m_events.push_back(event);
+    cycle->m_events.Add(event);
 }
 
 CCycleRecord* CRunModel::ShownCycle() { return m_cycleShown ? &m_cycles.back() : nullptr; }
@@ -40,9 +70,11 @@ CCycleRecord* CRunModel::ShownCycle() { return m_cycleShown ? &m_cycles.back() :
 void CRunModel::StartCycle(const CTraceEvent& event) {
     // Events between two cycles belong to the one before.
     if (m_cycleShown) {
-        for (CTraceEvent& late : m_closing) m_cycles.back().m_events.push_back(std::move(late));
+        CEventList& events = m_cycles.back().m_events;
+        for (const CTraceEvent& late : m_closing.m_shown) events.Add(late);
+        events.m_hidden += m_closing.m_hidden;
     }
-    m_closing.clear();
+    m_closing = CEventList();
     ++m_cycleCount;
     m_inCycle = true;
     m_cycleShown = m_cycleCount <= kShownCycles;
@@ -76,6 +108,11 @@ void CRunModel::NoteWorld(const CTraceEvent& event, CWorld& world) {
         world = CWorld();
         world.m_refreshed = true;
     } else if (name == "IPC_GET_PLAYER") {
+        world.m_refreshed = true;
+        if (world.m_players.size() >= kShownPlayers) {
+            ++world.m_hiddenPlayers;
+            return;
+        }
         CWorldEntry entry;
         entry.m_list = event.value("list", CTraceEvent()) == 2 ? 2 : 1;
         entry.m_id = event.value("id", CTraceEvent());
@@ -87,7 +124,12 @@ void CRunModel::NoteWorld(const CTraceEvent& event, CWorld& world) {
     } else if (name == "IPC_GET_FLAGS" && event.contains("flags") && event["flags"].is_array()) {
         world.m_refreshed = true;
         world.m_flags.clear();
+        world.m_hiddenFlags = 0;
         for (const CTraceEvent& flag : event["flags"]) {
+            if (world.m_flags.size() >= kShownFlags) {
+                ++world.m_hiddenFlags;
+                continue;
+            }
             CWorldEntry entry;
             if (flag.is_object()) {
                 entry.m_id = flag.value("id", CTraceEvent());

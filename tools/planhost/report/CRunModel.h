@@ -27,12 +27,23 @@ struct CWorld {
     bool m_refreshed = false;
     std::vector<CWorldEntry> m_players;
     std::vector<CWorldEntry> m_flags;
+    // Answered but past the caps: counted, not kept.
+    long long m_hiddenPlayers = 0;
+    long long m_hiddenFlags = 0;
+};
+
+// A list of events with at most kShownEvents kept, the rest counted.
+struct CEventList {
+    std::vector<CTraceEvent> m_shown;
+    long long m_hidden = 0;
+
+    void Add(const CTraceEvent& event);
 };
 
 struct CCycleRecord {
     long long m_number = 0;
     CTraceEvent m_state;
-    std::vector<CTraceEvent> m_events;  // without the cycle and plan events
+    CEventList m_events;  // without the cycle and plan events
     CWorld m_world;
     std::string m_planBefore;
     std::string m_planAfter;
@@ -52,18 +63,45 @@ struct CProblemRecord {
     CTraceEvent m_event;
 };
 
+// What a page draws at most, so that it stays small for any input; the rest
+// is counted. Together they keep a page under kMaxPageBytes.
+// Cycles past this many are counted but not kept; their problems are.
+constexpr long long kShownCycles = 200;
+constexpr std::size_t kShownProblems = 500;
+// Events in one timeline (a cycle's, the start's, the end's).
+constexpr std::size_t kShownEvents = 60;
+// Players, and flags, of one cycle's world.
+constexpr std::size_t kShownPlayers = 50;
+constexpr std::size_t kShownFlags = 30;
+// Skills of one plan list, and commands of one cycle's change texts.
+constexpr std::size_t kShownSkills = 50;
+constexpr std::size_t kShownCommands = 50;
+// Bytes of any one text shown (a skill, a change text, a log text), of the
+// scenario's description, and items of any one list of ids in an event.
+constexpr std::size_t kShownTextBytes = 160;
+constexpr std::size_t kShownDescriptionBytes = 4000;
+constexpr std::size_t kShownIds = 50;
+// The most a page can take, whatever the run.
+constexpr std::size_t kMaxPageBytes = std::size_t{32} << 20;
+
+// A text cut to its first bytes (at a character's start), with how much
+// was left out.
+std::string ShownText(const std::string& text, std::size_t most = kShownTextBytes);
+// The event with each of its texts cut so, and each of its lists after
+// kShownIds items ending in a text that counts the rest.
+CTraceEvent Shortened(const CTraceEvent& event);
+
 class CRunModel {
 public:
-    // Cycles past this many are counted but not kept; their problems are.
-    static constexpr long long kShownCycles = 200;
-    static constexpr std::size_t kShownProblems = 500;
+    static constexpr long long kShownCycles = ::kShownCycles;
+    static constexpr std::size_t kShownProblems = ::kShownProblems;
 
     void Add(const CTraceEvent& event);
 
-    const std::vector<CTraceEvent>& GetOpening() const { return m_opening; }
+    const CEventList& GetOpening() const { return m_opening; }
     const std::string& GetStartingPlan() const { return m_startingPlan; }
     const std::vector<CCycleRecord>& GetCycles() const { return m_cycles; }
-    const std::vector<CTraceEvent>& GetClosing() const { return m_closing; }
+    const CEventList& GetClosing() const { return m_closing; }
     const std::vector<CProblemRecord>& GetProblems() const { return m_problems; }
     long long GetProblemCount() const { return m_problemCount; }
     long long GetCycleCount() const { return m_cycleCount; }
@@ -76,9 +114,9 @@ private:
     void NoteWorld(const CTraceEvent& event, CWorld& world);
     CCycleRecord* ShownCycle();
 
-    std::vector<CTraceEvent> m_opening;
+    CEventList m_opening;
     std::vector<CCycleRecord> m_cycles;
-    std::vector<CTraceEvent> m_closing;  // after the last closed cycle
+    CEventList m_closing;  // after the last closed cycle
     std::vector<CProblemRecord> m_problems;
     std::string m_startingPlan;
     std::string m_lastPlan;

@@ -1,0 +1,13 @@
+# cmake -DKIND=K -DOUT=F [-DIN=I] -P WriteTestFile.cmake
+# Writes a generated input: crlf (IN with CR LF line ends) or
+# many-cycles (a 64 MiB scenario of 22 million empty cycles).
+if(KIND STREQUAL "crlf")
+  file(READ "${IN}" _text)
+  string(REPLACE "\n" "\r\n" _text "${_text}")
+  file(WRITE "${OUT}" "${_text}")
+elseif(KIND STREQUAL "many-cycles")
+  string(REPEAT "{}," 22369600 _cycles)
+  file(WRITE "${OUT}" "{\"cycles\":[${_cycles}{}]}")
+else()
+  message(FATAL_ERROR "unknown KIND ${KIND}")
+endif()
