@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CDecodedRequest.h"
+#include "ChangeText.h"
 #include "ProtocolNames.h"
 #include "RealPlugin.h"
 #include "RequestRecord.h"
@@ -24,6 +25,15 @@ std::string ExceptionText() {
     } catch (...) {
         return std::string();
     }
+}
+
+// The change text must read as commands; whether they fit the host's plan
+// only the host can tell.
+void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects) {
+    const CChangeParse parsed = ParseChangeText(request.m_submit->pszText);
+    if (parsed.m_ok) return;
+    defects.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
+                      ": expected " + parsed.m_error.m_expected);
 }
 
 bool IsWork(std::int32_t msg) { return msg == IPC_PLAN_ACTION || msg == IPC_UPDATE_WORLD; }
@@ -148,6 +158,7 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const char* name = RequestName(code);
     const bool admitted = name != nullptr && m_rules.Admit(request, decoded.m_usable, defects);
     const bool readable = name != nullptr && decoded.m_usable;
+    if (admitted && readable && request.m_kind == ERequest::SubmitPlan) CheckChangeText(request, defects);
     const CPresentedCounts presented = PresentedCounts(request, readable);
     const bool recording = m_recorder.IsRecording();
     if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, readable, presented, defects);
