@@ -14,6 +14,9 @@ public:
     explicit CTextCursor(const std::string& text) : m_text(text) {}
 
     bool AtEnd() const { return m_pos == m_text.size(); }
+    void SkipSeparators() {
+        while (!AtEnd() && !IsNameChar(Peek())) ++m_pos;
+    }
     char Peek() const { return AtEnd() ? '\0' : m_text[m_pos]; }
 
     bool TakeIf(const char* literal) {
@@ -141,6 +144,21 @@ CSkillParse ParseSkillText(const std::string& text) {
         result.m_skill = cursor.TakeSkill();
         if (!cursor.AtEnd()) cursor.Fail("the end of the text after the skill");
     } catch (const CParseFailure& failure) {
+        result.m_ok = false;
+        result.m_error = failure.m_error;
+    }
+    return result;
+}
+
+CPlanParse ParsePlanText(const std::string& text) {
+    CPlanParse result;
+    CTextCursor cursor(text);
+    try {
+        for (cursor.SkipSeparators(); !cursor.AtEnd(); cursor.SkipSeparators()) {
+            result.m_skills.push_back(cursor.TakeSkill());
+        }
+    } catch (const CParseFailure& failure) {
+        result.m_skills.clear();
         result.m_ok = false;
         result.m_error = failure.m_error;
     }

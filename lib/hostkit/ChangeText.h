@@ -43,4 +43,16 @@ CChangeParse ParseChangeText(const std::string& text);
 // Exactly one skill text, nothing before or after it.
 CSkillParse ParseSkillText(const std::string& text);
 
+struct CPlanParse {
+    std::vector<CHostSkill> m_skills;
+    bool m_ok = true;
+    CParseError m_error;
+};
+
+// A host's plan text: skill texts in the exact grammar above, kept byte for
+// byte (white space in values included), with any run of characters that
+// are not letters, digits or underscores before, between and after them, as
+// the plug-in passes over there.
+CPlanParse ParsePlanText(const std::string& text);
+
 #endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H
