@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "CDecodedRequest.h"
-#include "ChangeText.h"
 #include "ProtocolNames.h"
 #include "RealPlugin.h"
 #include "RequestRecord.h"
@@ -25,15 +24,6 @@ std::string ExceptionText() {
     } catch (...) {
         return std::string();
     }
-}
-
-// The change text must read as commands; whether they fit the host's plan
-// only the host can tell.
-void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects) {
-    const CChangeParse parsed = ParseChangeText(request.m_submit->pszText);
-    if (parsed.m_ok) return;
-    defects.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
-                      ": expected " + parsed.m_error.m_expected);
 }
 
 bool IsWork(std::int32_t msg) { return msg == IPC_PLAN_ACTION || msg == IPC_UPDATE_WORLD; }
@@ -171,7 +161,7 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
 
     if (admitted && readable) m_rules.Answered(request);
     if (!recording) return;
-    if (readable) AppendHostSide(m_recorder.HostSide(), request, presented);
+    if (readable) AppendHostSide(m_recorder.Answers(), request, presented);
     m_recorder.EndRequest();
 }
 

@@ -47,12 +47,12 @@ bool CRecordFile::IsOpen() const {
 #endif
 }
 
-void CRecordFile::WriteLine(std::string& line) {
+void CRecordFile::WriteLine(const std::string& line) {
     if (!IsOpen() || m_capped) return;
-    line += '\n';
     if (m_written + line.size() + kCapLineRoom > kMaxRecordingBytes) {
         m_capped = true;
-        line = "{\"capped\":" + std::to_string(m_written) + "}\n";
+        WriteAll("{\"capped\":" + std::to_string(m_written) + "}\n");
+        return;
     }
     if (WriteAll(line)) {
         m_written += line.size();

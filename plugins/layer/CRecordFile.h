@@ -23,8 +23,8 @@ public:
 
     // Creates the file; never opens one that exists.
     bool Create(const CNativePath& path, std::string& error);
-    // line holds no "\n"; one is added.
-    void WriteLine(std::string& line);
+    // line ends in its "\n".
+    void WriteLine(const std::string& line);
     void Close();
 
     bool IsOpen() const;

@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-#include "RecordValues.h"
-
 #if defined(_WIN32)
 #include <process.h>
 #else
@@ -42,115 +40,128 @@ bool CSessionRecorder::Start(const CNativePath& prefix, const std::string& plugi
     static long long s_session = 0;
     const std::time_t now = std::time(nullptr);
     const std::string stem = "-" + std::to_string(ProcessId()) + "-" + TimeText(now, true) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const CNativePath path = prefix + Native(stem + std::to_string(++s_session) + ".jsonl");
-        if (m_file.Create(path, error)) break;
+    for (int attempt = 0; attempt < 100 && !m_file.IsOpen(); ++attempt) {
+        m_file.Create(prefix + Native(stem + std::to_string(++s_session) + ".jsonl"), error);
     }
     if (!m_file.IsOpen()) return false;
     m_frames.clear();
     m_tally.clear();
-    m_line = "{\"recording\":\"skillplanner-layer\",\"version\":1,\"plugin\":";
-    AppendText(m_line, plugin.c_str());
-    m_line += ",\"pid\":";
-    AppendInt(m_line, ProcessId());
-    m_line += ",\"time\":\"" + TimeText(now, false) + "\"}";
-    m_file.WriteLine(m_line);
-    m_line.clear();
+    m_line.Clear();
+    m_line.BeginObject();
+    m_line.Key("recording");
+    m_line.Text("skillplanner-layer");
+    m_line.Key("version");
+    m_line.Int(1);
+    m_line.Key("plugin");
+    m_line.Text(plugin);
+    m_line.Key("pid");
+    m_line.Int(ProcessId());
+    m_line.Key("time");
+    m_line.Text(TimeText(now, false));
+    m_line.EndObject();
+    WriteLineIfDone();
     return true;
 }
 
 void CSessionRecorder::OpenChild() {
     CFrame& parent = m_frames.back();
-    if (parent.m_listOpen) {
-        m_line += ',';
-        return;
-    }
-    m_line += parent.m_request ? ",\"nested\":[" : ",\"requests\":[";
+    if (parent.m_listOpen) return;
+    m_line.Key(parent.m_request ? "nested" : "requests");
+    m_line.BeginArray();
     parent.m_listOpen = true;
+}
+
+void CSessionRecorder::CloseList() {
+    if (m_frames.back().m_listOpen) m_line.EndArray();
+    m_frames.back().m_listOpen = false;
 }
 
 void CSessionRecorder::BeginMessage(std::int32_t msg, int args) {
     if (!m_frames.empty()) OpenChild();
-    m_line += "{\"msg\":";
-    AppendInt(m_line, msg);
+    m_line.BeginObject();
+    m_line.Key("msg");
+    m_line.Int(msg);
     if (args >= 0) {
-        m_line += ",\"args\":";
-        AppendInt(m_line, args);
+        m_line.Key("args");
+        m_line.Int(args);
     }
     m_frames.push_back(CFrame{});
 }
 
 void CSessionRecorder::EndMessage(const std::int32_t* reply, const std::vector<std::string>& breaches) {
     if (m_frames.empty()) return;
-    if (m_frames.back().m_listOpen) m_line += ']';
-    m_line += ",\"returned\":{";
+    CloseList();
+    m_line.Key("returned");
+    m_line.BeginObject();
     if (reply != nullptr) {
-        m_line += "\"reply\":";
-        AppendInt(m_line, *reply);
+        m_line.Key("reply");
+        m_line.Int(*reply);
     }
     if (!breaches.empty()) {
-        m_line += reply != nullptr ? ",\"breaches\":[" : "\"breaches\":[";
-        for (std::size_t i = 0; i < breaches.size(); ++i) {
-            if (i != 0) m_line += ',';
-            AppendText(m_line, breaches[i].c_str());
-        }
-        m_line += ']';
+        m_line.Key("breaches");
+        m_line.BeginArray();
+        for (const std::string& what : breaches) m_line.Text(what);
+        m_line.EndArray();
     }
-    m_line += '}';
+    m_line.EndObject();
     m_frames.pop_back();
-    if (m_frames.empty() && !m_tally.empty()) {
-        m_line += ",\"tally\":[" + m_tally + "]";
-        m_tally.clear();
-    }
-    m_line += '}';
+    if (m_frames.empty()) WriteTally();
+    m_line.EndObject();
     WriteLineIfDone();
 }
 
-void CSessionRecorder::Tally(const std::string& breach, long long count) {
-    if (!m_tally.empty()) m_tally += ',';
-    m_tally += "{\"breach\":";
-    AppendText(m_tally, breach.c_str());
-    m_tally += ",\"count\":";
-    AppendInt(m_tally, count);
-    m_tally += '}';
+void CSessionRecorder::Tally(const std::string& breach, long long count) { m_tally.emplace_back(breach, count); }
+
+void CSessionRecorder::WriteTally() {
+    if (m_tally.empty()) return;
+    m_line.Key("tally");
+    m_line.BeginArray();
+    for (const auto& item : m_tally) {
+        m_line.BeginObject();
+        m_line.Key("breach");
+        m_line.Text(item.first);
+        m_line.Key("count");
+        m_line.Int(item.second);
+        m_line.EndObject();
+    }
+    m_line.EndArray();
+    m_tally.clear();
 }
 
-std::string& CSessionRecorder::BeginRequest() {
+CJsonLineWriter& CSessionRecorder::BeginRequest() {
     if (m_frames.empty()) {
-        m_line += "{\"outside\":";
+        m_line.BeginObject();
+        m_line.Key("outside");
     } else {
         OpenChild();
     }
-    m_line += "{\"in\":";
+    m_line.BeginObject();
+    m_line.Key("in");
     m_frames.push_back(CFrame{true, false});
     return m_line;
 }
 
-std::string& CSessionRecorder::HostSide() {
-    m_hostSide.clear();
-    return m_hostSide;
+CJsonLineWriter& CSessionRecorder::Answers() {
+    CloseList();
+    m_line.Key("out");
+    return m_line;
 }
 
 void CSessionRecorder::EndRequest() {
     if (m_frames.empty()) return;
-    if (m_frames.back().m_listOpen) m_line += ']';
-    if (!m_hostSide.empty()) {
-        m_line += ",\"out\":";
-        m_line += m_hostSide;
-        m_hostSide.clear();
-    }
-    m_line += '}';
+    CloseList();
+    m_line.EndObject();
     m_frames.pop_back();
     if (m_frames.empty()) {
-        if (!m_tally.empty()) m_line += ",\"tally\":[" + m_tally + "]";
-        m_tally.clear();
-        m_line += '}';
+        WriteTally();
+        m_line.EndObject();
     }
     WriteLineIfDone();
 }
 
 void CSessionRecorder::WriteLineIfDone() {
     if (!m_frames.empty()) return;
-    m_file.WriteLine(m_line);
-    m_line.clear();
+    m_line.EndLine();
+    m_file.WriteLine(m_line.Buffer());
+    m_line.Clear();
 }

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CJsonLineWriter.h"
 #include "CRecordFile.h"
 #include "LayerSettings.h"
 
@@ -33,12 +35,12 @@ public:
     // A breach and its count, into the line of the running message.
     void Tally(const std::string& breach, long long count);
 
-    // The text from AppendPluginSide; the request goes into the running
-    // message, or into a line of its own when none runs.
-    std::string& BeginRequest();
-    // The text from AppendHostSide follows, empty for a request that could
-    // not be read back.
-    std::string& HostSide();
+    // For AppendPluginSide; the request goes into the running message, or
+    // into a line of its own when none runs.
+    CJsonLineWriter& BeginRequest();
+    // For AppendHostSide, once the host answered; left out for a request
+    // whose records cannot be read back.
+    CJsonLineWriter& Answers();
     void EndRequest();
 
 private:
@@ -50,11 +52,14 @@ private:
     void OpenChild();
     void WriteLineIfDone();
 
+    void CloseList();
+    void WriteTally();
+
     CRecordFile m_file;
-    std::string m_line;
-    std::string m_tally;
+    CJsonLineWriter m_line;
+    // The running line's breaches and their counts, written at its end.
+    std::vector<std::pair<std::string, long long>> m_tally;
     std::vector<CFrame> m_frames;
-    std::string m_hostSide;
 };
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_CSESSIONRECORDER_H

@@ -2,39 +2,28 @@
 
 #include <algorithm>
 
-#include "RecordValues.h"
+#include "ChangeText.h"
 
 namespace {
 
-void Member(std::string& out, const char* name) {
-    out += ",\"";
-    out += name;
-    out += "\":";
-}
-
-void AppendVector(std::string& out, const IPCVector3D* vector) {
+void AppendVector(CJsonLineWriter& out, const IPCVector3D* vector) {
     if (vector == nullptr) {
-        out += "null";
+        out.BeginObject();  // {} for a vector the plug-in handed over as null
+        out.EndObject();
         return;
     }
-    out += '[';
-    AppendDouble(out, vector->x);
-    out += ',';
-    AppendDouble(out, vector->y);
-    out += ',';
-    AppendDouble(out, vector->z);
-    out += ',';
-    AppendInt(out, vector->tag);
-    out += ']';
+    out.BeginArray();
+    out.DoubleBits(vector->x);
+    out.DoubleBits(vector->y);
+    out.DoubleBits(vector->z);
+    out.Int(vector->tag);
+    out.EndArray();
 }
 
-void AppendInts(std::string& out, const std::int32_t* values, std::int32_t count) {
-    out += '[';
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (i != 0) out += ',';
-        AppendInt(out, values[i]);
-    }
-    out += ']';
+void AppendInts(CJsonLineWriter& out, const std::int32_t* values, std::int32_t count) {
+    out.BeginArray();
+    for (std::int32_t i = 0; i < count; ++i) out.Int(values[i]);
+    out.EndArray();
 }
 
 // How many elements of an array the plug-in made room for and the host may
@@ -57,114 +46,110 @@ CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable) {
     return counts;
 }
 
-void AppendPluginSide(std::string& out, const CDecodedRequest& request, bool usable,
+void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool usable,
                       const CPresentedCounts& presented, const std::vector<std::string>& breaches) {
-    out += "{\"code\":";
-    AppendInt(out, request.m_code);
+    out.BeginObject();
+    out.Key("code");
+    out.Int(request.m_code);
     if (usable) {
         switch (request.m_kind) {
             case ERequest::GetActionPlan:
-                Member(out, "acquire");
-                AppendInt(out, request.m_flag);
+                out.Key("acquire");
+                out.Int(request.m_flag);
                 break;
             case ERequest::GetPlayerIds:
                 if (request.m_countsOnly) break;
-                Member(out, "count1");
-                AppendInt(out, presented.m_first);
-                Member(out, "count2");
-                AppendInt(out, presented.m_second);
+                out.Key("count1");
+                out.Int(presented.m_first);
+                out.Key("count2");
+                out.Int(presented.m_second);
                 break;
             case ERequest::GetPlayer:
-                Member(out, "list");
-                AppendInt(out, request.m_flag);
-                Member(out, "id");
-                AppendInt(out, *request.m_playerKey->pId);
+                out.Key("list");
+                out.Int(request.m_flag);
+                out.Key("id");
+                out.Int(*request.m_playerKey->pId);
                 break;
             case ERequest::GetFlags:
                 if (request.m_countsOnly) break;
-                Member(out, "count");
-                AppendInt(out, presented.m_first);
+                out.Key("count");
+                out.Int(presented.m_first);
                 break;
             case ERequest::Log:
-                Member(out, "kind");
-                AppendInt(out, *request.m_log->pKind);
-                Member(out, "text");
-                AppendText(out, request.m_log->pszText);
+                out.Key("kind");
+                out.Int(*request.m_log->pKind);
+                out.Key("text");
+                out.Text(request.m_log->pszText);
                 break;
             case ERequest::SubmitPlan:
-                Member(out, "text");
-                AppendText(out, request.m_submit->pszText);
+                out.Key("text");
+                out.Text(request.m_submit->pszText);
                 break;
             case ERequest::GetState:
                 break;
         }
     }
     if (!breaches.empty()) {
-        Member(out, "breaches");
-        out += '[';
-        for (std::size_t i = 0; i < breaches.size(); ++i) {
-            if (i != 0) out += ',';
-            AppendText(out, breaches[i].c_str());
-        }
-        out += ']';
+        out.Key("breaches");
+        out.BeginArray();
+        for (const std::string& what : breaches) out.Text(what);
+        out.EndArray();
     }
-    out += '}';
+    out.EndObject();
 }
 
-void AppendHostSide(std::string& out, const CDecodedRequest& request, const CPresentedCounts& presented) {
-    out += '{';
+void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented) {
+    out.BeginObject();
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
             if (request.m_flag != 1) break;
-            out += "\"text\":";
+            out.Key("text");
             if (*request.m_planText->ppText == nullptr) {
-                out += "null";
+                out.BeginObject();  // {} for a slot the host left null
+                out.EndObject();
             } else {
-                AppendText(out, *request.m_planText->ppText);
+                out.Text(*request.m_planText->ppText);
             }
             break;
         case ERequest::GetState:
-            out += "\"state\":";
-            AppendInt(out, *request.m_state->pState);
+            out.Key("state");
+            out.Int(*request.m_state->pState);
             break;
         case ERequest::GetPlayerIds: {
             const PlayerIdsArgs& args = *request.m_playerIds;
-            out += "\"count1\":";
-            AppendInt(out, *args.pCount1);
-            Member(out, "count2");
-            AppendInt(out, *args.pCount2);
+            out.Key("count1");
+            out.Int(*args.pCount1);
+            out.Key("count2");
+            out.Int(*args.pCount2);
             if (request.m_countsOnly) break;
-            Member(out, "ids1");
+            out.Key("ids1");
             AppendInts(out, args.pIds1, Filled(presented.m_first, *args.pCount1));
-            Member(out, "ids2");
+            out.Key("ids2");
             AppendInts(out, args.pIds2, Filled(presented.m_second, *args.pCount2));
             break;
         }
         case ERequest::GetPlayer:
-            out += "\"scalar\":";
-            AppendDouble(out, *request.m_playerData->pScalar);
-            Member(out, "vec1");
+            out.Key("scalar");
+            out.DoubleBits(*request.m_playerData->pScalar);
+            out.Key("vec1");
             AppendVector(out, request.m_playerData->pVec1);
-            Member(out, "vec2");
+            out.Key("vec2");
             AppendVector(out, request.m_playerData->pVec2);
             break;
         case ERequest::GetFlags: {
             const FlagListArgs& args = *request.m_flagList;
-            out += "\"count\":";
-            AppendInt(out, *args.pCount);
+            out.Key("count");
+            out.Int(*args.pCount);
             if (request.m_countsOnly) break;
             const std::int32_t filled = Filled(presented.m_first, *args.pCount);
-            Member(out, "ids");
+            out.Key("ids");
             AppendInts(out, args.pIds, filled);
             IPCVector3D* const* vectors[2] = {args.ppVec1, args.ppVec2};
             for (int side = 0; side < 2; ++side) {
-                Member(out, side == 0 ? "vec1" : "vec2");
-                out += '[';
-                for (std::int32_t k = 0; k < filled; ++k) {
-                    if (k != 0) out += ',';
-                    AppendVector(out, vectors[side][k]);
-                }
-                out += ']';
+                out.Key(side == 0 ? "vec1" : "vec2");
+                out.BeginArray();
+                for (std::int32_t k = 0; k < filled; ++k) AppendVector(out, vectors[side][k]);
+                out.EndArray();
             }
             break;
         }
@@ -172,5 +157,12 @@ void AppendHostSide(std::string& out, const CDecodedRequest& request, const CPre
         case ERequest::SubmitPlan:
             break;
     }
-    out += '}';
+    out.EndObject();
+}
+
+void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects) {
+    const CChangeParse parsed = ParseChangeText(request.m_submit->pszText);
+    if (parsed.m_ok) return;
+    defects.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
+                      ": expected " + parsed.m_error.m_expected);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CDecodedRequest.h"
+#include "CJsonLineWriter.h"
 
 // The counts the plug-in presents in the second call of a list exchange,
 // read before the host answers: the room it made in its arrays. Zero for
@@ -21,14 +22,21 @@ struct CPresentedCounts {
 
 CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable);
 
+// The check on the plug-in's side that the kit's conversation rules leave to
+// the host: a change text must read as commands (whether they fit the host's
+// plan only the host can tell).
+void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects);
+
+// Doubles are written by their bits, texts in the lossless form.
+//
 // {"code":C, the members the plug-in wrote, "breaches":[...] when any}. An
 // unusable request carries its code and breaches only.
-void AppendPluginSide(std::string& out, const CDecodedRequest& request, bool usable,
+void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool usable,
                       const CPresentedCounts& presented, const std::vector<std::string>& breaches);
 
 // {the answers}, read back from the plug-in's records after the host's
 // callback returned; only for a usable request. Arrays are read no further
 // than the room presented.
-void AppendHostSide(std::string& out, const CDecodedRequest& request, const CPresentedCounts& presented);
+void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented);
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_REQUESTRECORD_H
