@@ -9,6 +9,7 @@
 const char* const kUsage =
     "Usage: planhost [options] SCENARIO\n"
     "       planhost --validate [--plugin PATH] [--json]\n"
+    "       planhost --replay RECORDING [--plugin PATH]\n"
     "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
     "the game host would, and prints every message, request and notification.\n"
     "\n"
@@ -27,6 +28,10 @@ const char* const kUsage =
     "                       default 1)\n"
     "  --validate           check that the plug-in keeps the protocol: a line per\n"
     "                       check, PASS or FAIL, and the counts; no scenario\n"
+    "  --replay RECORDING   play a recording of skillplanner-layer against the\n"
+    "                       plug-in (default: the one it was recorded with) and\n"
+    "                       compare the plug-in's side with it; exit 1 at the\n"
+    "                       first difference\n"
     "  --help               print this help\n"
     "  --version            print planhost's version\n"
     "\n"
@@ -75,6 +80,17 @@ bool ValidateOptions(const COptions& options, std::string& error) {
     return error.empty();
 }
 
+// --replay plays the recording, not a scenario, and prints only the result.
+bool ReplayOptions(const COptions& options, std::string& error) {
+    if (!options.m_scenario.empty()) {
+        error = "--replay takes no scenario, got " + options.m_scenario;
+    } else if (options.m_validate || options.m_output != EOutput::Text || !options.m_expectTrace.empty() ||
+               !options.m_recordFile.empty() || !options.m_report.empty() || options.m_repeat != 1) {
+        error = "--replay goes with --plugin only";
+    }
+    return error.empty();
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) {
@@ -82,6 +98,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
     bool expectGiven = false;
     bool recordGiven = false;
     bool reportGiven = false;
+    bool replayGiven = false;
     const char* outputOption = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -100,7 +117,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             outputOption = argv[i];
             options.m_output = arg == "--json" ? EOutput::Json : EOutput::Quiet;
         } else if ((arg == "--plugin" || arg == "--expect" || arg == "--record" || arg == "--report" ||
-                    arg == "--repeat") &&
+                    arg == "--repeat" || arg == "--replay") &&
                    !hasValue) {
             error = arg + " needs a value";
             return false;
@@ -112,6 +129,8 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             if (!TakePath(arg, argv[++i], options.m_recordFile, recordGiven, error)) return false;
         } else if (arg == "--report") {
             if (!TakePath(arg, argv[++i], options.m_report, reportGiven, error)) return false;
+        } else if (arg == "--replay") {
+            if (!TakePath(arg, argv[++i], options.m_replay, replayGiven, error)) return false;
         } else if (arg == "--repeat") {
             if (!ParseRepeat(argv[++i], options.m_repeat)) {
                 error = std::string("--repeat needs a whole number from 1 to ") + std::to_string(kMaxRepeat) +
@@ -121,7 +140,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         } else if (arg.size() > 1 && arg[0] == '-') {
             const std::string closest =
                 ClosestName(arg, {"--plugin", "--json", "--quiet", "--expect", "--record", "--report", "--repeat",
-                                  "--validate", "--help", "--version"});
+                                  "--replay", "--validate", "--help", "--version"});
             error = "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
             return false;
         } else if (!options.m_scenario.empty()) {
@@ -131,6 +150,7 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
             options.m_scenario = arg;
         }
     }
+    if (replayGiven) return ReplayOptions(options, error);
     if (options.m_validate) return ValidateOptions(options, error);
     if (options.m_scenario.empty() && !options.m_help && !options.m_version) {
         error = "no scenario given";

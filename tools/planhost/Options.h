@@ -18,6 +18,7 @@ struct COptions {
     bool m_help = false;
     bool m_version = false;
     bool m_validate = false;  // --validate: no scenario, the plug-in's checks
+    std::string m_replay;     // --replay: a layer's recording instead of a scenario
 };
 
 // Returns false with the reason in error for a command line it cannot use.

@@ -15,6 +15,7 @@
 #include "Options.h"
 #include "Platform.h"
 #include "PlayScenario.h"
+#include "Replay.h"
 #include "TraceSinks.h"
 #include "Validate.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
+    if (!options.m_replay.empty()) return Replay(options.m_replay, options.m_plugin);
     if (options.m_validate) return Validate(PluginPath(options, argv[0]), options.m_output == EOutput::Json);
 
     CScenario scenario;
