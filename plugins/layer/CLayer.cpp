@@ -13,6 +13,7 @@ extern "C" void IPC_CDECL IPCProcessMsg(std::int32_t msg, void* wparam, void* lp
 namespace {
 
 const char kPlugin[] = "plug-in";
+const char kHost[] = "host";
 
 std::string ExceptionText() {
     try {
@@ -82,6 +83,10 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     std::unique_lock<std::mutex> hold(m_lock);
     const bool nested = m_depth > 0;
     if (msg == IPC_CREATE && !nested) StartSession();
+    std::vector<std::string> hostBreaches;
+    m_hostWatch.OnMessage(msg, wparam, lparam, hostBreaches);
+    const char* name = MessageName(msg);
+    CountBreaches(kHost, name != nullptr ? name : "message", hostBreaches);
 
     const int shape = RecordShape(msg, wparam, lparam);
     SetCallbackArgs own{&CLayer::Callback};
@@ -116,7 +121,6 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     m_rules.EndMessage(defects);
     const std::int32_t* reply = msg == IPC_CREATE && shape == 2 ? static_cast<CreateArgs*>(lparam)->pReply : nullptr;
     if (reply != nullptr && *reply != 3) defects.push_back("the reply is " + std::to_string(*reply) + ", not 3");
-    const char* name = MessageName(msg);
     CountBreaches(kPlugin, name != nullptr ? name : "message", defects);
     if (m_recorder.IsRecording()) m_recorder.EndMessage(reply, defects);
 
@@ -154,12 +158,16 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, readable, presented, defects);
     CountBreaches(kPlugin, name != nullptr ? name : "request", defects);
 
+    std::vector<std::string> hostBreaches;
+    m_hostWatch.BeforeHost(request, readable, hostBreaches);
     const IPCCallback host = m_host;
     hold.unlock();
     if (host != nullptr) host(code, wparam, lparam);
     hold.lock();
 
     if (admitted && readable) m_rules.Answered(request);
+    m_hostWatch.AfterHost(request, readable, presented, hostBreaches);
+    CountBreaches(kHost, name != nullptr ? name : "request", hostBreaches);
     if (!recording) return;
     if (readable) AppendHostSide(m_recorder.Answers(), request, presented);
     m_recorder.EndRequest();

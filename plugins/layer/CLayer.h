@@ -2,7 +2,8 @@
 // to the plug-in and every request to the host as it came, with one change:
 // the plug-in is given the layer's callback in place of the host's, so that
 // the layer sees each request. On the way through the layer judges the
-// plug-in by the host kit's rules, counts each breach, tells the host's log
+// plug-in by the host kit's conversation rules and the host by its host
+// rules, counts each breach, tells the host's log
 // of each kind once, and records the session.
 //
 // One layer per process, made at the first message (never at load) and kept
@@ -19,6 +20,7 @@
 
 #include "CBreachTally.h"
 #include "CConversation.h"
+#include "CHostWatch.h"
 #include "CSessionRecorder.h"
 #include "LayerSettings.h"
 #include "skillplanner/ipc.h"
@@ -62,6 +64,7 @@ private:
     int m_depth = 0;
     CConversation m_rules;
     std::vector<CConversation> m_interrupted;
+    CHostWatch m_hostWatch;
     CBreachTally m_tally;
     CSessionRecorder m_recorder;
 };
