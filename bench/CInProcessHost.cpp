@@ -7,9 +7,9 @@
 
 CInProcessHost* CInProcessHost::s_current = nullptr;
 
-CInProcessHost::CInProcessHost() {
+CInProcessHost::CInProcessHost(const char* path) {
     std::string error;
-    m_library = CPluginLibrary::Open(SKILLPLANNER_PLUGIN_PATH, error);
+    m_library = CPluginLibrary::Open(path, error);
     if (!m_library) throw std::runtime_error(error);
     m_entry = m_library->Entry();
     s_current = this;

@@ -59,9 +59,14 @@ void IPC_CDECL CLayer::Callback(std::int32_t code, void* wparam, void* lparam) {
 }
 
 void CLayer::StartSession() {
+    // The recording's settings hold for one session, the plug-in for the
+    // process.
+    const CLayerSettings settings = ReadLayerSettings();
+    m_settings.m_record = settings.m_record;
+    m_settings.m_recordPrefix = settings.m_recordPrefix;
     if (!m_started) {
         m_started = true;
-        m_settings = ReadLayerSettings();
+        m_settings.m_plugin = settings.m_plugin;
         std::string error;
         m_real = LoadRealPlugin(m_settings.m_plugin, error);
         if (m_real == &IPCProcessMsg) {

@@ -1,5 +1,6 @@
 // Where the layer finds the real plug-in and puts its recordings, from the
-// environment, read when the host first sends IPC_CREATE:
+// environment, read at every IPC_CREATE (the plug-in's path only at the
+// first):
 //   SKILLPLANNER_LAYER_PLUGIN      path of the real plug-in; default: the
 //                                  plug-in's file name with "-real" before its
 //                                  extension, beside the layer
