@@ -10,6 +10,14 @@ void CHostWatch::Judge(const CRuleVerdict& verdict, std::vector<std::string>& br
                        verdict.m_what);
 }
 
+bool CHostWatch::AnyDuplicate(const std::int32_t* ids1, std::size_t n1, const std::int32_t* ids2,
+                              std::size_t n2) {
+    m_sortedIds.assign(ids1, ids1 + n1);
+    m_sortedIds.insert(m_sortedIds.end(), ids2, ids2 + n2);
+    std::sort(m_sortedIds.begin(), m_sortedIds.end());
+    return std::adjacent_find(m_sortedIds.begin(), m_sortedIds.end()) != m_sortedIds.end();
+}
+
 void CHostWatch::OnMessage(std::int32_t msg, const void* wparam, const void* lparam,
                            std::vector<std::string>& breaches) {
     std::vector<CRuleVerdict> verdicts;
@@ -62,9 +70,11 @@ void CHostWatch::AfterHost(const CDecodedRequest& request, bool readable, const 
             const auto filled = [](std::int32_t room, std::int32_t count) {
                 return static_cast<std::size_t>(std::max(std::min(room, count), std::int32_t{0}));
             };
-            Judge(JudgeDuplicateIds(args.pIds1, filled(presented.m_first, now[0]), args.pIds2,
-                                    filled(presented.m_second, now[1])),
-                  breaches);
+            const std::size_t n1 = filled(presented.m_first, now[0]);
+            const std::size_t n2 = filled(presented.m_second, now[1]);
+            if (AnyDuplicate(args.pIds1, n1, args.pIds2, n2)) {
+                Judge(JudgeDuplicateIds(args.pIds1, n1, args.pIds2, n2), breaches);
+            }
             return;
         }
         case ERequest::GetFlags: {

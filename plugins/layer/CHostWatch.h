@@ -30,7 +30,12 @@ private:
     void Judge(const CRuleVerdict& verdict, std::vector<std::string>& breaches) const;
     void JudgePlanText(const char* text, std::vector<std::string>& breaches);
 
+    // Whether any id stands twice in the lists, without the kit's set per
+    // refresh; only then is the kit asked for its verdict.
+    bool AnyDuplicate(const std::int32_t* ids1, std::size_t n1, const std::int32_t* ids2, std::size_t n2);
+
     CMessageRules m_messages;
+    std::vector<std::int32_t> m_sortedIds;  // kept, so that a refresh allocates nothing
     std::int32_t m_idCounts[2] = {0, 0};
     std::int32_t m_flagCount = 0;
     // The plan text lent at the flag-1 call, until the flag-0 call.
