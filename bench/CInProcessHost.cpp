@@ -11,9 +11,9 @@ CInProcessHost* g_pCurrent = nullptr;
 
 }  // namespace
 
-CInProcessHost::CInProcessHost() {
+CInProcessHost::CInProcessHost(const char* path) {
     std::string error;
-    m_library = CPluginLibrary::Open(SKILLPLANNER_PLUGIN_PATH, error);
+    m_library = CPluginLibrary::Open(path, error);
     if (!m_library) throw std::runtime_error(error);
     m_entry = m_library->Entry();
     g_pCurrent = this;

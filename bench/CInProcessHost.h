@@ -27,7 +27,8 @@ class CInProcessHost {
 public:
     // Loads the plug-in and sends IPC_CREATE and IPC_SET_CALLBACK. One host
     // at a time: the callback finds it through a process-wide pointer.
-    CInProcessHost();
+    // path: the library to load, the plug-in by default.
+    explicit CInProcessHost(const char* path = SKILLPLANNER_PLUGIN_PATH);
     CInProcessHost(const CInProcessHost&) = delete;
     CInProcessHost& operator=(const CInProcessHost&) = delete;
     ~CInProcessHost();  // IPC_DESTROY, then unloads the plug-in

@@ -16,6 +16,7 @@ namespace {
 enum : unsigned {
     kPlayMode = 1u << 0,      // a scenario is played (the default)
     kValidateMode = 1u << 1,  // --validate
+    kReplayMode = 1u << 2,    // --replay
     kEveryMode = ~0u,
 };
 
@@ -105,7 +106,7 @@ const std::vector<COptionSpec> kOptions = {
     {"--plugin", "PATH",
      "the plug-in library to load (default: the one beside\nplanhost, else the installed one); a bare file name\n"
      "is looked for in the working directory",
-     kPlayMode | kValidateMode,
+     kPlayMode | kValidateMode | kReplayMode,
      [](COptions& o, const char* v, std::string& e) { return StorePath("--plugin", v, o.m_plugin, e); }},
     {"--json", nullptr, "print the events as JSON lines", kPlayMode | kValidateMode,
      [](COptions& o, const char*, std::string& e) { return StoreOutput(o, EOutput::Json, e); }},
@@ -123,7 +124,7 @@ const std::vector<COptionSpec> kOptions = {
     {"--timeout", "S",
      "end the run as a breach when one message does not\nreturn within S seconds (1 to 86400, default 10);\n"
      "with --validate, that check fails",
-     kPlayMode | kValidateMode, StoreTimeout},
+     kPlayMode | kValidateMode | kReplayMode, StoreTimeout},
     {"--validate", nullptr,
      "check that the plug-in keeps the protocol: a line per\ncheck, PASS, FAIL, WARN or SKIP, and the counts; no\n"
      "scenario",
@@ -136,6 +137,10 @@ const std::vector<COptionSpec> kOptions = {
      [](COptions& o, const char* v, std::string& e) { return StoreCheckNames("--skip", v, o.m_skipChecks, e); }},
     {"--list", nullptr, "with --validate: list the checks (name, class, what it\ndoes) instead of running them",
      kValidateMode, [](COptions& o, const char*, std::string&) { return o.m_list = true; }},
+    {"--replay", "RECORDING",
+     "play a recording of skillplanner-layer against the\nplug-in it names (or --plugin) and compare its side\n"
+     "byte for byte; no scenario",
+     kReplayMode, [](COptions& o, const char* v, std::string& e) { return StorePath("--replay", v, o.m_replay, e); }},
     {"--help", nullptr, "print this help (also -h)", kEveryMode,
      [](COptions& o, const char*, std::string&) { return o.m_help = true; }},
     {"--version", nullptr, "print planhost's version", kEveryMode,
@@ -156,7 +161,9 @@ std::string UnknownOption(const std::string& arg) {
     return "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
 }
 
-std::string ModeName(unsigned mode) { return mode == kValidateMode ? "--validate" : "playing a scenario"; }
+std::string ModeName(unsigned mode) {
+    return mode == kValidateMode ? "--validate" : mode == kReplayMode ? "--replay" : "playing a scenario";
+}
 
 std::string Synopsis(const COptionSpec& spec) {
     return std::string(spec.m_name) + (spec.m_value != nullptr ? std::string(" ") + spec.m_value : "");
@@ -164,15 +171,31 @@ std::string Synopsis(const COptionSpec& spec) {
 
 }  // namespace
 
-std::string Usage() {
-    std::string usage = "Usage: planhost [options] SCENARIO\n       planhost --validate";
+// "planhost --validate [--plugin PATH] ...": the options a mode takes, its
+// own option first, wrapped to fit 80 columns.
+std::string ModeSynopsis(unsigned mode, const char* lead) {
+    const std::string indent(16, ' ');
+    std::string text = "       planhost " + Synopsis(*FindOption(lead));
+    std::size_t lineStart = 0;
     for (const COptionSpec& spec : kOptions) {
-        if ((spec.m_modes & kValidateMode) != 0 && spec.m_modes != kEveryMode && std::string(spec.m_name) != "--validate") {
-            usage += " [" + Synopsis(spec) + "]";
+        if ((spec.m_modes & mode) == 0 || spec.m_modes == kEveryMode || std::string(spec.m_name) == lead) continue;
+        const std::string item = "[" + Synopsis(spec) + "]";
+        if (text.size() - lineStart + 1 + item.size() > 79) {
+            text += "\n" + indent;
+            lineStart = text.size() - indent.size();
+        } else {
+            text += ' ';
         }
+        text += item;
     }
+    return text + "\n";
+}
+
+std::string Usage() {
+    std::string usage = "Usage: planhost [options] SCENARIO\n" + ModeSynopsis(kValidateMode, "--validate") +
+                        ModeSynopsis(kReplayMode, "--replay");
     usage +=
-        "\nPlays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
+        "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
         "the game host would, and prints every message, request and notification.\n"
         "\nOptions:\n";
     const std::string indent(23, ' ');
@@ -218,15 +241,19 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         }
     }
     if (options.m_help || options.m_version) return true;
-    const unsigned mode = options.m_validate ? kValidateMode : kPlayMode;
+    if (options.m_validate && !options.m_replay.empty()) {
+        error = "--validate and --replay cannot be combined";
+        return false;
+    }
+    const unsigned mode = options.m_validate ? kValidateMode : !options.m_replay.empty() ? kReplayMode : kPlayMode;
     for (const COptionSpec* spec : given) {
         if ((spec->m_modes & mode) == 0) {
             error = std::string(spec->m_name) + " does not apply to " + ModeName(mode);
             return false;
         }
     }
-    if (mode == kValidateMode && !options.m_scenario.empty()) {
-        error = "--validate takes no scenario, got " + options.m_scenario;
+    if (mode != kPlayMode && !options.m_scenario.empty()) {
+        error = ModeName(mode) + " takes no scenario, got " + options.m_scenario;
         return false;
     }
     if (!options.m_onlyChecks.empty() && !options.m_skipChecks.empty()) {

@@ -32,6 +32,7 @@ struct COptions {
     bool m_strict = false;    // --strict: with --validate, warnings fail
     std::vector<std::string> m_onlyChecks;  // --only: with --validate, these checks alone
     std::vector<std::string> m_skipChecks;  // --skip: with --validate, all checks but these
+    std::string m_replay;  // --replay: a layer's recording instead of a scenario
 };
 
 // Returns false with the reason in error for a command line it cannot use.

@@ -23,6 +23,7 @@
 #include "OwnThreads.h"
 #include "Platform.h"
 #include "PlayScenario.h"
+#include "Replay.h"
 #include "SameFile.h"
 #include "Supervise.h"
 #include "TraceSinks.h"
@@ -222,6 +223,12 @@ int Run(int argc, char** argv) {
         validate.m_only = options.m_onlyChecks;
         validate.m_skip = options.m_skipChecks;
         return Validate(pluginPath, validate, supervision);
+    }
+    if (!options.m_replay.empty()) {
+        // The replay drives the plug-in too: in a supervised child, judged here.
+        const CSupervisedWork replay{"replay", [&](CChildRecord&) { return Replay(options.m_replay, options.m_plugin); }};
+        if (child) RunAsChild(replay);
+        return JudgeRun(Supervise(replay, supervision), supervision.m_timeout);
     }
     if (!child && !RefuseSharedFiles({{"the scenario", options.m_scenario}, {"--expect", options.m_expectTrace},
                                       {"--plugin", pluginPath}},

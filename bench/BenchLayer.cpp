@@ -1,0 +1,48 @@
+// The layer's cost: the plug-in's cycle (BM_PluginCycle's world: 22 + 22
+// players and 20 flags, then a planning step) with the layer in between,
+// checking only and recording. The recording goes to memory (/dev/shm) so that
+// its formatting and its one write per message are measured, not a disk.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "BenchCounters.h"
+#include "CInProcessHost.h"
+
+namespace {
+
+constexpr long long kCyclesPerRun = 100;
+
+void BM_LayerCycle(benchmark::State& state) {
+    const bool recording = state.range(0) != 0;
+    const std::filesystem::path records =
+        std::filesystem::path("/dev/shm") / ("skillplanner-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(records);
+    ::setenv("SKILLPLANNER_LAYER_PLUGIN", SKILLPLANNER_PLUGIN_PATH, 1);
+    ::setenv("SKILLPLANNER_LAYER_RECORD", (records.string() + "/").c_str(), 1);
+    ::setenv("SKILLPLANNER_LAYER_CHECK_ONLY", recording ? "0" : "1", 1);
+    {
+        CInProcessHost host(SKILLPLANNER_LAYER_PATH);
+        host.SetPlanText("Kick(\"f\"), Kick(\"f\"), Kick(\"f\")");
+        host.SetState(1);
+        host.SetWorld({22, 22, 20});
+        const CAllocationWindow allocations;
+        for (auto _ : state) {
+            for (long long i = 0; i < kCyclesPerRun; ++i) {
+                host.UpdateWorld();
+                host.PlanAction();
+            }
+        }
+        allocations.Report(state, "cycle", kCyclesPerRun);
+    }
+    std::filesystem::remove_all(records);
+}
+BENCHMARK(BM_LayerCycle)->Apply([](benchmark::internal::Benchmark* bench) {
+    WithMinimum(bench)->ArgName("record")->Arg(0)->Arg(1);
+});
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "CLayer.h"
+
+#include <exception>
+#include <utility>
+
+#include "CDecodedRequest.h"
+#include "ProtocolNames.h"
+#include "RealPlugin.h"
+#include "RequestRecord.h"
+
+extern "C" void IPC_CDECL IPCProcessMsg(std::int32_t msg, void* wparam, void* lparam);
+
+namespace {
+
+const char kPlugin[] = "plug-in";
+const char kHost[] = "host";
+
+std::string ExceptionText() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return std::string(": ") + e.what();
+    } catch (const char* text) {
+        return std::string(": \"") + (text != nullptr ? text : "") + "\"";
+    } catch (...) {
+        return std::string();
+    }
+}
+
+bool IsWork(std::int32_t msg) { return msg == IPC_PLAN_ACTION || msg == IPC_UPDATE_WORLD; }
+
+// What the host's record for msg held: 0 none, 1 a null member, 2 a full
+// record; -1 for the messages whose records are ignored.
+int RecordShape(std::int32_t msg, void* wparam, void* lparam) {
+    if (msg == IPC_CREATE) {
+        return lparam == nullptr ? 0 : static_cast<CreateArgs*>(lparam)->pReply == nullptr ? 1 : 2;
+    }
+    if (msg == IPC_SET_CALLBACK) {
+        return wparam == nullptr ? 0 : static_cast<SetCallbackArgs*>(wparam)->pfnCallback == nullptr ? 1 : 2;
+    }
+    return -1;
+}
+
+}  // namespace
+
+CLayer& CLayer::Instance() {
+    // Never destroyed: the real plug-in may still call back while the
+    // process ends.
+    static CLayer* const s_layer = new CLayer();
+    return *s_layer;
+}
+
+void IPC_CDECL CLayer::Callback(std::int32_t code, void* wparam, void* lparam) {
+    // Nothing may unwind through the plug-in's frames.
+    try {
+        Instance().OnRequest(code, wparam, lparam);
+    } catch (...) {
+    }
+}
+
+void CLayer::StartSession() {
+    // The recording's settings hold for one session, the plug-in for the
+    // process.
+    const CLayerSettings settings = ReadLayerSettings();
+    m_settings.m_record = settings.m_record;
+    m_settings.m_recordPrefix = settings.m_recordPrefix;
+    if (!m_started) {
+        m_started = true;
+        m_settings.m_plugin = settings.m_plugin;
+        std::string error;
+        m_real = LoadRealPlugin(m_settings.m_plugin, error);
+        if (m_real == &IPCProcessMsg) {
+            m_real = nullptr;
+            error = "the plug-in " + PathText(m_settings.m_plugin) + " is the layer itself";
+        }
+        if (m_real == nullptr) m_notices.push_back("skillplanner-layer: " + error + "; this instance does nothing");
+    }
+    m_tally = CBreachTally();
+    m_recorder.Finish();
+    if (m_real == nullptr || !m_settings.m_record) return;
+    std::string error;
+    if (!m_recorder.Start(m_settings.m_recordPrefix, PathText(m_settings.m_plugin), error)) {
+        m_notices.push_back("skillplanner-layer: " + error + "; checking only");
+    }
+}
+
+void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    const bool nested = m_depth > 0;
+    if (msg == IPC_CREATE && !nested) StartSession();
+    std::vector<std::string> hostBreaches;
+    m_hostWatch.OnMessage(msg, wparam, lparam, hostBreaches);
+    const char* name = MessageName(msg);
+    CountBreaches(kHost, name != nullptr ? name : "message", hostBreaches);
+
+    const int shape = RecordShape(msg, wparam, lparam);
+    SetCallbackArgs own{&CLayer::Callback};
+    void* forwarded = wparam;
+    if (msg == IPC_SET_CALLBACK && shape > 0) {
+        const IPCCallback host = static_cast<SetCallbackArgs*>(wparam)->pfnCallback;
+        if (host != nullptr) forwarded = &own;
+        if (nested) {
+            m_pendingHost = host;
+            m_hostPending = true;
+        } else {
+            m_host = host;
+        }
+    }
+    if (m_real == nullptr) return StandIn(msg, lparam, hold);
+
+    if (m_recorder.IsRecording()) m_recorder.BeginMessage(msg, shape);
+    if (nested) m_interrupted.push_back(std::exchange(m_rules, CConversation()));
+    m_rules.BeginMessage(msg);
+    ++m_depth;
+    const IPCProcessMsgFn real = m_real;
+    hold.unlock();
+    std::vector<std::string> defects;
+    try {
+        real(msg, forwarded, lparam);
+    } catch (...) {
+        defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
+    }
+    hold.lock();
+    --m_depth;
+
+    m_rules.EndMessage(defects);
+    const std::int32_t* reply = msg == IPC_CREATE && shape == 2 ? static_cast<CreateArgs*>(lparam)->pReply : nullptr;
+    if (reply != nullptr && *reply != 3) defects.push_back("the reply is " + std::to_string(*reply) + ", not 3");
+    CountBreaches(kPlugin, name != nullptr ? name : "message", defects);
+    if (m_recorder.IsRecording()) m_recorder.EndMessage(reply, defects);
+
+    if (nested) {
+        m_rules = std::move(m_interrupted.back());
+        m_interrupted.pop_back();
+        return;
+    }
+    if (m_hostPending) {
+        m_host = m_pendingHost;
+        m_hostPending = false;
+    }
+    if (IsWork(msg)) TellHost(hold);
+    if (msg == IPC_DESTROY) m_recorder.Finish();
+}
+
+void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex>& hold) {
+    // The host still hears that the library speaks the protocol; the log
+    // says why nothing else happens.
+    if (msg == IPC_CREATE && RecordShape(msg, nullptr, lparam) == 2) *static_cast<CreateArgs*>(lparam)->pReply = 3;
+    if (IsWork(msg) && m_depth == 0) TellHost(hold);
+}
+
+void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    CDecodedRequest request;
+    CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
+    std::vector<std::string>& defects = decoded.m_defects;
+    const char* name = RequestName(code);
+    const bool admitted = name != nullptr && m_rules.Admit(request, decoded.m_usable, defects);
+    const bool readable = name != nullptr && decoded.m_usable;
+    if (admitted && readable && request.m_kind == ERequest::SubmitPlan) CheckChangeText(request, defects);
+    const CPresentedCounts presented = PresentedCounts(request, readable);
+    const bool recording = m_recorder.IsRecording();
+    if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, readable, presented, defects);
+    CountBreaches(kPlugin, name != nullptr ? name : "request", defects);
+
+    std::vector<std::string> hostBreaches;
+    m_hostWatch.BeforeHost(request, readable, hostBreaches);
+    const IPCCallback host = m_host;
+    hold.unlock();
+    if (host != nullptr) host(code, wparam, lparam);
+    hold.lock();
+
+    if (admitted && readable) m_rules.Answered(request);
+    m_hostWatch.AfterHost(request, readable, presented, hostBreaches);
+    CountBreaches(kHost, name != nullptr ? name : "request", hostBreaches);
+    if (!recording) return;
+    if (readable) AppendHostSide(m_recorder.Answers(), request, presented);
+    m_recorder.EndRequest();
+}
+
+void CLayer::CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects) {
+    for (const std::string& what : defects) {
+        const long long count = m_tally.Count(side, request, what);
+        if (m_recorder.IsRecording()) m_recorder.Tally(std::string(side) + ": " + request + ": " + what, count);
+    }
+}
+
+void CLayer::TellHost(std::unique_lock<std::mutex>& hold) {
+    const IPCCallback host = m_host;
+    if (host == nullptr) return;
+    std::vector<std::string> texts = std::move(m_notices);
+    m_notices.clear();
+    for (std::string& text : m_tally.TakeFirstSeen()) texts.push_back(std::move(text));
+    if (texts.empty()) return;
+    hold.unlock();
+    const std::int32_t kind = IPC_LOG_KIND;
+    for (const std::string& text : texts) {
+        LogArgs args{&kind, text.c_str()};
+        host(IPC_LOG, &args, nullptr);
+    }
+    hold.lock();
+}

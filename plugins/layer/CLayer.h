@@ -1,0 +1,72 @@
+// CLayer: what sits between the host and the real plug-in. Every message goes
+// to the plug-in and every request to the host as it came, with one change:
+// the plug-in is given the layer's callback in place of the host's, so that
+// the layer sees each request. On the way through the layer judges the
+// plug-in by the host kit's conversation rules and the host by its host
+// rules, counts each breach, tells the host's log
+// of each kind once, and records the session.
+//
+// One layer per process, made at the first message (never at load) and kept
+// for the life of the process, like the real plug-in it loads. The lock is
+// never held while either side runs, so that a request from another thread,
+// or a message the host sends from inside its answer, finds the layer free.
+#ifndef SKILLPLANNER_PLUGINS_LAYER_CLAYER_H
+#define SKILLPLANNER_PLUGINS_LAYER_CLAYER_H
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CBreachTally.h"
+#include "CConversation.h"
+#include "CHostWatch.h"
+#include "CSessionRecorder.h"
+#include "LayerSettings.h"
+#include "skillplanner/ipc.h"
+
+class CLayer {
+public:
+    static CLayer& Instance();
+
+    void OnMessage(std::int32_t msg, void* wparam, void* lparam);
+    // The callback the real plug-in is given.
+    static void IPC_CDECL Callback(std::int32_t code, void* wparam, void* lparam);
+
+private:
+    CLayer() = default;
+
+    void OnRequest(std::int32_t code, void* wparam, void* lparam);
+    // A new session at a top-level IPC_CREATE: the real plug-in loaded the
+    // first time, a new recording, fresh counts.
+    void StartSession();
+    // Without a real plug-in: IPC_CREATE is answered, nothing else is done.
+    void StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex>& hold);
+    void CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects);
+    // At the end of a top-level work message, the only place the protocol
+    // lets a log text through: what the host has not yet been told.
+    void TellHost(std::unique_lock<std::mutex>& hold);
+
+    std::mutex m_lock;
+    bool m_started = false;
+    CLayerSettings m_settings;
+    IPCProcessMsgFn m_real = nullptr;
+    // The layer's own texts for the host's log: a plug-in that could not be
+    // loaded, a recording that could not be made.
+    std::vector<std::string> m_notices;
+
+    IPCCallback m_host = nullptr;
+    // A host callback sent from inside an answer, taken on when the outermost
+    // message returns, as the plug-in takes it.
+    IPCCallback m_pendingHost = nullptr;
+    bool m_hostPending = false;
+
+    int m_depth = 0;
+    CConversation m_rules;
+    std::vector<CConversation> m_interrupted;
+    CHostWatch m_hostWatch;
+    CBreachTally m_tally;
+    CSessionRecorder m_recorder;
+};
+
+#endif  // SKILLPLANNER_PLUGINS_LAYER_CLAYER_H

@@ -1,0 +1,167 @@
+#include "CSessionRecorder.h"
+
+#include <ctime>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+long long ProcessId() {
+#if defined(_WIN32)
+    return _getpid();
+#else
+    return getpid();
+#endif
+}
+
+// UTC, compact for a file name ("20240131T235959Z") or readable.
+std::string TimeText(std::time_t now, bool compact) {
+    std::tm parts{};
+#if defined(_WIN32)
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, compact ? "%Y%m%dT%H%M%SZ" : "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+CNativePath Native(const std::string& ascii) { return CNativePath(ascii.begin(), ascii.end()); }
+
+}  // namespace
+
+bool CSessionRecorder::Start(const CNativePath& prefix, const std::string& plugin, std::string& error) {
+    // Sessions of one process within one second differ by their number.
+    static long long s_session = 0;
+    const std::time_t now = std::time(nullptr);
+    const std::string stem = "-" + std::to_string(ProcessId()) + "-" + TimeText(now, true) + "-";
+    for (int attempt = 0; attempt < 100 && !m_file.IsOpen(); ++attempt) {
+        m_file.Create(prefix + Native(stem + std::to_string(++s_session) + ".jsonl"), error);
+    }
+    if (!m_file.IsOpen()) return false;
+    m_frames.clear();
+    m_tally.clear();
+    m_line.Clear();
+    m_line.BeginObject();
+    m_line.Key("recording");
+    m_line.Text("skillplanner-layer");
+    m_line.Key("version");
+    m_line.Int(1);
+    m_line.Key("plugin");
+    m_line.Text(plugin);
+    m_line.Key("pid");
+    m_line.Int(ProcessId());
+    m_line.Key("time");
+    m_line.Text(TimeText(now, false));
+    m_line.EndObject();
+    WriteLineIfDone();
+    return true;
+}
+
+void CSessionRecorder::OpenChild() {
+    CFrame& parent = m_frames.back();
+    if (parent.m_listOpen) return;
+    m_line.Key(parent.m_request ? "nested" : "requests");
+    m_line.BeginArray();
+    parent.m_listOpen = true;
+}
+
+void CSessionRecorder::CloseList() {
+    if (m_frames.back().m_listOpen) m_line.EndArray();
+    m_frames.back().m_listOpen = false;
+}
+
+void CSessionRecorder::BeginMessage(std::int32_t msg, int args) {
+    if (!m_frames.empty()) OpenChild();
+    m_line.BeginObject();
+    m_line.Key("msg");
+    m_line.Int(msg);
+    if (args >= 0) {
+        m_line.Key("args");
+        m_line.Int(args);
+    }
+    m_frames.push_back(CFrame{});
+}
+
+void CSessionRecorder::EndMessage(const std::int32_t* reply, const std::vector<std::string>& breaches) {
+    if (m_frames.empty()) return;
+    CloseList();
+    m_line.Key("returned");
+    m_line.BeginObject();
+    if (reply != nullptr) {
+        m_line.Key("reply");
+        m_line.Int(*reply);
+    }
+    if (!breaches.empty()) {
+        m_line.Key("breaches");
+        m_line.BeginArray();
+        for (const std::string& what : breaches) m_line.Text(what);
+        m_line.EndArray();
+    }
+    m_line.EndObject();
+    m_frames.pop_back();
+    if (m_frames.empty()) WriteTally();
+    m_line.EndObject();
+    WriteLineIfDone();
+}
+
+void CSessionRecorder::Tally(const std::string& breach, long long count) { m_tally.emplace_back(breach, count); }
+
+void CSessionRecorder::WriteTally() {
+    if (m_tally.empty()) return;
+    m_line.Key("tally");
+    m_line.BeginArray();
+    for (const auto& item : m_tally) {
+        m_line.BeginObject();
+        m_line.Key("breach");
+        m_line.Text(item.first);
+        m_line.Key("count");
+        m_line.Int(item.second);
+        m_line.EndObject();
+    }
+    m_line.EndArray();
+    m_tally.clear();
+}
+
+CJsonLineWriter& CSessionRecorder::BeginRequest() {
+    if (m_frames.empty()) {
+        m_line.BeginObject();
+        m_line.Key("outside");
+    } else {
+        OpenChild();
+    }
+    m_line.BeginObject();
+    m_line.Key("in");
+    m_frames.push_back(CFrame{true, false});
+    return m_line;
+}
+
+CJsonLineWriter& CSessionRecorder::Answers() {
+    CloseList();
+    m_line.Key("out");
+    return m_line;
+}
+
+void CSessionRecorder::EndRequest() {
+    if (m_frames.empty()) return;
+    CloseList();
+    m_line.EndObject();
+    m_frames.pop_back();
+    if (m_frames.empty()) {
+        WriteTally();
+        m_line.EndObject();
+    }
+    WriteLineIfDone();
+}
+
+void CSessionRecorder::WriteLineIfDone() {
+    if (!m_frames.empty()) return;
+    m_line.EndLine();
+    m_file.WriteLine(m_line.Buffer());
+    m_line.Clear();
+}

@@ -1,0 +1,168 @@
+#include "RequestRecord.h"
+
+#include <algorithm>
+
+#include "ChangeText.h"
+
+namespace {
+
+void AppendVector(CJsonLineWriter& out, const IPCVector3D* vector) {
+    if (vector == nullptr) {
+        out.BeginObject();  // {} for a vector the plug-in handed over as null
+        out.EndObject();
+        return;
+    }
+    out.BeginArray();
+    out.DoubleBits(vector->x);
+    out.DoubleBits(vector->y);
+    out.DoubleBits(vector->z);
+    out.Int(vector->tag);
+    out.EndArray();
+}
+
+void AppendInts(CJsonLineWriter& out, const std::int32_t* values, std::int32_t count) {
+    out.BeginArray();
+    for (std::int32_t i = 0; i < count; ++i) out.Int(values[i]);
+    out.EndArray();
+}
+
+// How many elements of an array the plug-in made room for and the host may
+// have filled: the room presented, lowered by the count the host left.
+std::int32_t Filled(std::int32_t presented, std::int32_t now) {
+    return std::max(std::min(presented, now), std::int32_t{0});
+}
+
+}  // namespace
+
+CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable) {
+    CPresentedCounts counts;
+    if (!usable || request.m_countsOnly) return counts;
+    if (request.m_kind == ERequest::GetPlayerIds) {
+        counts.m_first = *request.m_playerIds->pCount1;
+        counts.m_second = *request.m_playerIds->pCount2;
+    } else if (request.m_kind == ERequest::GetFlags) {
+        counts.m_first = *request.m_flagList->pCount;
+    }
+    return counts;
+}
+
+void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool usable,
+                      const CPresentedCounts& presented, const std::vector<std::string>& breaches) {
+    out.BeginObject();
+    out.Key("code");
+    out.Int(request.m_code);
+    if (usable) {
+        switch (request.m_kind) {
+            case ERequest::GetActionPlan:
+                out.Key("acquire");
+                out.Int(request.m_flag);
+                break;
+            case ERequest::GetPlayerIds:
+                if (request.m_countsOnly) break;
+                out.Key("count1");
+                out.Int(presented.m_first);
+                out.Key("count2");
+                out.Int(presented.m_second);
+                break;
+            case ERequest::GetPlayer:
+                out.Key("list");
+                out.Int(request.m_flag);
+                out.Key("id");
+                out.Int(*request.m_playerKey->pId);
+                break;
+            case ERequest::GetFlags:
+                if (request.m_countsOnly) break;
+                out.Key("count");
+                out.Int(presented.m_first);
+                break;
+            case ERequest::Log:
+                out.Key("kind");
+                out.Int(*request.m_log->pKind);
+                out.Key("text");
+                out.Text(request.m_log->pszText);
+                break;
+            case ERequest::SubmitPlan:
+                out.Key("text");
+                out.Text(request.m_submit->pszText);
+                break;
+            case ERequest::GetState:
+                break;
+        }
+    }
+    if (!breaches.empty()) {
+        out.Key("breaches");
+        out.BeginArray();
+        for (const std::string& what : breaches) out.Text(what);
+        out.EndArray();
+    }
+    out.EndObject();
+}
+
+void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented) {
+    out.BeginObject();
+    switch (request.m_kind) {
+        case ERequest::GetActionPlan:
+            if (request.m_flag != 1) break;
+            out.Key("text");
+            if (*request.m_planText->ppText == nullptr) {
+                out.BeginObject();  // {} for a slot the host left null
+                out.EndObject();
+            } else {
+                out.Text(*request.m_planText->ppText);
+            }
+            break;
+        case ERequest::GetState:
+            out.Key("state");
+            out.Int(*request.m_state->pState);
+            break;
+        case ERequest::GetPlayerIds: {
+            const PlayerIdsArgs& args = *request.m_playerIds;
+            out.Key("count1");
+            out.Int(*args.pCount1);
+            out.Key("count2");
+            out.Int(*args.pCount2);
+            if (request.m_countsOnly) break;
+            out.Key("ids1");
+            AppendInts(out, args.pIds1, Filled(presented.m_first, *args.pCount1));
+            out.Key("ids2");
+            AppendInts(out, args.pIds2, Filled(presented.m_second, *args.pCount2));
+            break;
+        }
+        case ERequest::GetPlayer:
+            out.Key("scalar");
+            out.DoubleBits(*request.m_playerData->pScalar);
+            out.Key("vec1");
+            AppendVector(out, request.m_playerData->pVec1);
+            out.Key("vec2");
+            AppendVector(out, request.m_playerData->pVec2);
+            break;
+        case ERequest::GetFlags: {
+            const FlagListArgs& args = *request.m_flagList;
+            out.Key("count");
+            out.Int(*args.pCount);
+            if (request.m_countsOnly) break;
+            const std::int32_t filled = Filled(presented.m_first, *args.pCount);
+            out.Key("ids");
+            AppendInts(out, args.pIds, filled);
+            IPCVector3D* const* vectors[2] = {args.ppVec1, args.ppVec2};
+            for (int side = 0; side < 2; ++side) {
+                out.Key(side == 0 ? "vec1" : "vec2");
+                out.BeginArray();
+                for (std::int32_t k = 0; k < filled; ++k) AppendVector(out, vectors[side][k]);
+                out.EndArray();
+            }
+            break;
+        }
+        case ERequest::Log:
+        case ERequest::SubmitPlan:
+            break;
+    }
+    out.EndObject();
+}
+
+void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects) {
+    const CChangeParse parsed = ParseChangeText(request.m_submit->pszText);
+    if (parsed.m_ok) return;
+    defects.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
+                      ": expected " + parsed.m_error.m_expected);
+}

@@ -1,0 +1,42 @@
+// One request as a recording holds it: the plug-in's side (what it wrote into
+// its records before asking) and the host's side (what the host wrote back).
+// The layer writes both; planhost --replay writes the plug-in's side of the
+// request it sees the same way and compares the two texts.
+#ifndef SKILLPLANNER_PLUGINS_LAYER_REQUESTRECORD_H
+#define SKILLPLANNER_PLUGINS_LAYER_REQUESTRECORD_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CDecodedRequest.h"
+#include "CJsonLineWriter.h"
+
+// The counts the plug-in presents in the second call of a list exchange,
+// read before the host answers: the room it made in its arrays. Zero for
+// every other request.
+struct CPresentedCounts {
+    std::int32_t m_first = 0;
+    std::int32_t m_second = 0;
+};
+
+CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable);
+
+// The check on the plug-in's side that the kit's conversation rules leave to
+// the host: a change text must read as commands (whether they fit the host's
+// plan only the host can tell).
+void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects);
+
+// Doubles are written by their bits, texts in the lossless form.
+//
+// {"code":C, the members the plug-in wrote, "breaches":[...] when any}. An
+// unusable request carries its code and breaches only.
+void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool usable,
+                      const CPresentedCounts& presented, const std::vector<std::string>& breaches);
+
+// {the answers}, read back from the plug-in's records after the host's
+// callback returned; only for a usable request. Arrays are read no further
+// than the room presented.
+void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented);
+
+#endif  // SKILLPLANNER_PLUGINS_LAYER_REQUESTRECORD_H

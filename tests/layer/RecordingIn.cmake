@@ -1,0 +1,15 @@
+# recording_in(<dir> <out>): the one recording a run left in dir.
+function(recording_in dir out)
+  file(GLOB found ${dir}/*.jsonl)
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one recording in ${dir}, found ${count}: ${found}")
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# fresh_directory(<dir>)
+function(fresh_directory dir)
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+endfunction()
