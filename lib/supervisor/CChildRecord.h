@@ -33,6 +33,10 @@ struct CChildRecord {
     std::atomic<std::uint32_t> m_leftoverLength{0};
     std::atomic<std::int32_t> m_fault{0};          // EChildFault
     std::atomic<std::uint32_t> m_faultCode{0};     // the exception's code
+    // Set by a fault handler of the work's own just before it ends the child
+    // (a plain store, safe in a signal handler): the work's code for what it
+    // caught, 0 for none. Unlike the exit status, no plug-in can forge it.
+    std::atomic<std::int32_t> m_workFault{0};
     char m_output[kOutputBytes];
     char m_note[kNoteBytes];
     char m_leftovers[kLeftoverBytes];

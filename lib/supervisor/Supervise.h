@@ -52,6 +52,9 @@ struct CChildOutcome {
     std::int32_t m_lastMessage = 0;
     long long m_cycle = 0;
     long long m_breaches = 0;
+    // What the work's own fault handler marked before it ended the child
+    // (CChildRecord::m_workFault); 0 for none.
+    std::int32_t m_workFault = 0;
     std::string m_note;
     // The files it left to be removed should it not finish.
     std::vector<std::string> m_leftovers;

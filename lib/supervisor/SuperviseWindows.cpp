@@ -151,6 +151,7 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
     outcome.m_lastMessage = progress.m_lastMessage.load();
     outcome.m_cycle = progress.m_cycle.load();
     outcome.m_breaches = progress.m_breaches.load();
+    outcome.m_workFault = record->m_workFault.load();
     outcome.m_note = record->Note();
     outcome.m_leftovers = record->Leftovers();
     const auto fault = static_cast<EChildFault>(record->m_fault.load());

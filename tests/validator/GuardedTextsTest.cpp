@@ -1,5 +1,6 @@
 // The plan texts the validator hands out: every fault a plug-in can make at
-// one ends the process with the status that names it.
+// one ends the process with the status that names it (unsupervised, the
+// status is all there is to tell it by).
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
@@ -15,9 +16,9 @@ namespace {
 
 const char* FaultOf(int status) {
 #if defined(_WIN32)
-    return GuardFaultText(status);
+    return GuardFaultText(status - kGuardFaultStatus);
 #else
-    return WIFEXITED(status) ? GuardFaultText(WEXITSTATUS(status)) : nullptr;
+    return WIFEXITED(status) ? GuardFaultText(WEXITSTATUS(status) - kGuardFaultStatus) : nullptr;
 #endif
 }
 
@@ -94,8 +95,8 @@ TEST(GuardedTexts, HandsOverACopyUntilGivenBack) {
     EXPECT_EQ(texts.Hand(&g_key, std::string(100000, 'v')), std::string(100000, 'v'));
 }
 
-TEST(GuardedTexts, OnlyItsOwnStatusesNameAFault) {
-    for (const int status : {0, 1, 2, 3, 109, 134, 139}) EXPECT_EQ(GuardFaultText(status), nullptr) << status;
+TEST(GuardedTexts, OnlyItsOwnNumbersNameAFault) {
+    for (const int fault : {-1, 0, 6, 111}) EXPECT_EQ(GuardFaultText(fault), nullptr) << fault;
 }
 
 }  // namespace

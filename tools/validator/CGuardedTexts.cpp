@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "CChildRecord.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -17,20 +19,19 @@
 
 namespace {
 
-// What a fault in a guarded text was; the exit status is kFaultStatus plus it.
+// What a fault in a guarded text was, from 1: the mark left in a supervised
+// child's record, and the exit status less kGuardFaultStatus.
 enum EFault : int {
-    kReadAfterGiveBack,
+    kReadAfterGiveBack = 1,
     kWroteAfterGiveBack,
     kWroteInto,
     kReadPast,
     kWrotePast,
-    kFaultKinds,
+    kFaultsEnd,
 };
 
-// High enough to be unlike a plug-in's own exit, below the shell's 126.
-constexpr int kFaultStatus = 110;
-
-const char* const kFaultTexts[kFaultKinds] = {
+const char* const kFaultTexts[kFaultsEnd] = {
+    nullptr,
     "the plug-in read the plan text after giving it back",
     "the plug-in wrote into the plan text after giving it back",
     "the plug-in wrote into the plan text",
@@ -56,7 +57,6 @@ constexpr std::size_t kGivenBackKept = 16;
 constexpr std::size_t kGivenBackBytes = 64u << 20;
 
 CGuardSlot g_slots[kSlots];
-void (*g_action)(const char*) = nullptr;
 
 int TakeSlot(const char* base, std::size_t textBytes, std::size_t bytes) {
     for (int i = 0; i < kSlots; ++i) {
@@ -84,13 +84,15 @@ int Classify(std::uintptr_t address, int write) {
     return -1;
 }
 
+// Runs in the fault handler: a plain store, then the end.
 [[noreturn]] void EndWithFault(int fault) {
-    if (g_action != nullptr) g_action(kFaultTexts[fault]);
+    CChildRecord* record = SupervisedRecord();
+    if (record != nullptr) record->m_workFault.store(fault, std::memory_order_release);
 #if defined(_WIN32)
     // Not ExitProcess: the plug-in's DLL would be told to detach.
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kFaultStatus + fault));
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kGuardFaultStatus + fault));
 #endif
-    std::_Exit(kFaultStatus + fault);
+    std::_Exit(kGuardFaultStatus + fault);
 }
 
 #if defined(_WIN32)
@@ -243,9 +245,4 @@ void CGuardedTexts::Free(CRegion& region) {
     region.m_slot = -1;
 }
 
-const char* GuardFaultText(int exitStatus) {
-    const int fault = exitStatus - kFaultStatus;
-    return fault >= 0 && fault < kFaultKinds ? kFaultTexts[fault] : nullptr;
-}
-
-void OnGuardFault(void (*action)(const char* what)) { g_action = action; }
+const char* GuardFaultText(int fault) { return fault > 0 && fault < kFaultsEnd ? kFaultTexts[fault] : nullptr; }

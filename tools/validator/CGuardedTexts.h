@@ -43,12 +43,13 @@ private:
     std::size_t m_givenBackBytes = 0;
 };
 
-// A guard fault ends a check's process with an exit status of its own; the
-// FAIL text for that status, or nullptr for any other.
-const char* GuardFaultText(int exitStatus);
+// A guard fault ends the process with kGuardFaultStatus plus the fault's
+// number (110 to 114: unlike a plug-in's usual exits, below the shell's
+// 126). In a supervised child it first marks the number in the record,
+// which is what tells it: a plug-in may exit with any status itself.
+constexpr int kGuardFaultStatus = 109;
 
-// Where the checks share the validator's process: action is told the FAIL
-// text instead, and does not return.
-void OnGuardFault(void (*action)(const char* what));
+// The FAIL text for a fault's number, or nullptr for any other number.
+const char* GuardFaultText(int fault);
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CGUARDEDTEXTS_H
