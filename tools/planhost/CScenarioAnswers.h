@@ -16,8 +16,10 @@ public:
 
     void SetCycle(const CCycle& cycle) { m_cycle = &cycle; }
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
-    // A plan text the plug-in never gave back is freed.
-    void MessageEnded() override { m_planTexts.Clear(); }
+    // A plan text the plug-in never gave back is freed when the message it
+    // was handed over in ends.
+    void MessageBegan() override { m_planTexts.BeginMessage(); }
+    void MessageEnded() override { m_planTexts.EndMessage(); }
 
     const CHostPlan& Plan() const { return m_plan; }
 
