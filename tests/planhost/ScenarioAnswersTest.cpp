@@ -41,7 +41,7 @@ void IPC_CDECL NestingPlugin(std::int32_t msg, void* wparam, void* /*lparam*/) {
 class CNestingObserver : public CSessionObserver {
 public:
     void OnRequest(const CDecodedRequest& request) override {
-        if (m_sent || request.m_kind != ERequest::GetActionPlan || request.m_flag != 1) return;
+        if (m_sent || request.m_kind != ERequest::kGetActionPlan || request.m_flag != 1) return;
         m_sent = true;
         m_session->Send(IPC_PLAN_ACTION);
     }

@@ -31,7 +31,7 @@ private:
     void ApplyChangeText(const char* text, std::vector<std::string>& defects);
 
     CHostPlan m_plan;
-    const CCycle* m_cycle = &s_noCycle;
+    const CCycle* m_cycle = &kNoCycle;
     // The plan text handed out by the first IPC_GET_ACTION_PLAN call, kept
     // until the second.
     CLentPlanTexts m_planTexts;
@@ -40,7 +40,7 @@ private:
     // player is found without a look-up.
     std::size_t m_nextPlayer[2] = {0, 0};
 
-    static const CCycle s_noCycle;
+    static const CCycle kNoCycle;
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H
