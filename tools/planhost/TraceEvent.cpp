@@ -36,12 +36,12 @@ void ShowVector(std::string& out, const IPCVector3D& vector) {
 }
 
 void ShowHex(std::string& out, std::int64_t code) {
-    static const char digits[] = "0123456789abcdef";
+    static const char kDigits[] = "0123456789abcdef";
     char text[16];
     std::size_t length = 0;
     auto value = static_cast<std::uint32_t>(code);
     do {
-        text[length++] = digits[value & 0xf];
+        text[length++] = kDigits[value & 0xf];
         value >>= 4;
     } while (value != 0);
     out += "0x";
