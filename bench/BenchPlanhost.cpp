@@ -70,7 +70,7 @@ void PlayRuns(benchmark::State& state, const CScenario& scenario, EMode mode, co
     const IPCProcessMsgFn entry = LoadPlugin(library);
     CDiscardBuffer discard;
     std::ostream out(&discard);
-    CStreamSink sink(out, mode == EMode::kJson ? ETraceFormat::Json : ETraceFormat::Text);
+    CStreamSink sink(out, mode == EMode::kJson ? ETraceFormat::kJson : ETraceFormat::kText);
     CTraceObserver trace;
     trace.AddSink(sink);
     CScenarioObserver quiet;
@@ -88,7 +88,7 @@ void PlayRuns(benchmark::State& state, const CScenario& scenario, EMode mode, co
 // A match: 22 + 22 players, 20 flags, a refresh and a planning step.
 void BM_PlanhostCycle(benchmark::State& state) {
     const CScenario scenario =
-        MatchScenario(44, 20, {EHostMessage::UpdateWorld, EHostMessage::PlanAction});
+        MatchScenario(44, 20, {EHostMessage::kUpdateWorld, EHostMessage::kPlanAction});
     PlayRuns(state, scenario, static_cast<EMode>(state.range(0)), "cycle", kCyclesPerRun);
 }
 BENCHMARK(BM_PlanhostCycle)->Apply([](benchmark::internal::Benchmark* bench) {
@@ -115,7 +115,7 @@ BENCHMARK(BM_PluginCycle)->Apply([](benchmark::internal::Benchmark* bench) { Wit
 // One refresh of a world of N players under planhost: linear in N.
 void BM_PlanhostWorld(benchmark::State& state) {
     const auto players = static_cast<std::int32_t>(state.range(0));
-    const CScenario scenario = MatchScenario(players, 0, {EHostMessage::UpdateWorld});
+    const CScenario scenario = MatchScenario(players, 0, {EHostMessage::kUpdateWorld});
     std::unique_ptr<CPluginLibrary> library;
     const IPCProcessMsgFn entry = LoadPlugin(library);
     long long breaches = 0;
@@ -169,7 +169,7 @@ void IPC_CDECL AskingPlugin(std::int32_t msg, void*, void* lparam) {
 
 void BM_PlanhostWorldAskingOnly(benchmark::State& state) {
     const auto players = static_cast<std::int32_t>(state.range(0));
-    const CScenario scenario = MatchScenario(players, 0, {EHostMessage::UpdateWorld});
+    const CScenario scenario = MatchScenario(players, 0, {EHostMessage::kUpdateWorld});
     long long breaches = 0;
     const CAllocationWindow allocations;
     for (auto _ : state) {

@@ -37,25 +37,25 @@ void IPC_CDECL CInProcessHost::Answer(std::int32_t code, void* wparam, void* lpa
         std::abort();
     }
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             host.AnswerPlanText(*request.m_planFlag, *request.m_planText);
             break;
-        case ERequest::GetState:
+        case ERequest::kGetState:
             *request.m_state->pState = host.m_state;
             break;
-        case ERequest::Log:
+        case ERequest::kLog:
             host.m_submitted += request.m_log->pszText[0] != '\0';
             break;
-        case ERequest::SubmitPlan:
+        case ERequest::kSubmitPlan:
             host.m_submitted += std::strlen(request.m_submit->pszText);
             break;
-        case ERequest::GetPlayerIds:
+        case ERequest::kGetPlayerIds:
             host.AnswerPlayerIds(*request.m_playerIds);
             break;
-        case ERequest::GetPlayer:
+        case ERequest::kGetPlayer:
             host.AnswerPlayer(*request.m_playerKey, *request.m_playerData);
             break;
-        case ERequest::GetFlags:
+        case ERequest::kGetFlags:
             host.AnswerFlags(*request.m_flagList);
             break;
     }

@@ -32,23 +32,23 @@ bool NamesUnknownSkill(const std::string& text) {
 void CPlanExchange::Answer(const CDecodedRequest& request) {
     switch (m_step) {
         case EStep::kAcquire:
-            Require(request.m_kind == ERequest::GetActionPlan && request.m_flag == 1);
+            Require(request.m_kind == ERequest::kGetActionPlan && request.m_flag == 1);
             HandOverText(request);
             break;
         case EStep::kRelease:
-            Require(request.m_kind == ERequest::GetActionPlan && request.m_flag == 0);
+            Require(request.m_kind == ERequest::kGetActionPlan && request.m_flag == 0);
             TakeBackText(request);
             break;
         case EStep::kState:
-            Require(request.m_kind == ERequest::GetState);
+            Require(request.m_kind == ERequest::kGetState);
             AnswerState(request);
             break;
         case EStep::kLog:
-            Require(request.m_kind == ERequest::Log);
+            Require(request.m_kind == ERequest::kLog);
             ReadLog(request);
             break;
         case EStep::kSubmit:
-            Require(request.m_kind == ERequest::SubmitPlan);
+            Require(request.m_kind == ERequest::kSubmitPlan);
             ReadChanges(request);
             break;
         case EStep::kEnded:

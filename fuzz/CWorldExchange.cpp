@@ -38,23 +38,23 @@ std::int32_t Usable(std::int32_t count, std::int32_t allocated) {
 void CWorldExchange::Answer(const CDecodedRequest& request) {
     switch (m_step) {
         case EStep::kCounts:
-            Require(request.m_kind == ERequest::GetPlayerIds && request.m_countsOnly);
+            Require(request.m_kind == ERequest::kGetPlayerIds && request.m_countsOnly);
             AnswerCounts(*request.m_playerIds);
             break;
         case EStep::kIds:
-            Require(request.m_kind == ERequest::GetPlayerIds && !request.m_countsOnly);
+            Require(request.m_kind == ERequest::kGetPlayerIds && !request.m_countsOnly);
             AnswerIds(*request.m_playerIds);
             break;
         case EStep::kPlayers:
-            Require(request.m_kind == ERequest::GetPlayer);
+            Require(request.m_kind == ERequest::kGetPlayer);
             AnswerPlayer(request);
             break;
         case EStep::kFlagCount:
-            Require(request.m_kind == ERequest::GetFlags && request.m_countsOnly);
+            Require(request.m_kind == ERequest::kGetFlags && request.m_countsOnly);
             AnswerFlagCount(*request.m_flagList);
             break;
         case EStep::kFlags:
-            Require(request.m_kind == ERequest::GetFlags && !request.m_countsOnly);
+            Require(request.m_kind == ERequest::kGetFlags && !request.m_countsOnly);
             AnswerFlags(*request.m_flagList);
             break;
         case EStep::kEnded:

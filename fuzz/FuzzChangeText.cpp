@@ -18,13 +18,13 @@ namespace {
 
 std::string FormatCommand(const CChangeCommand& command) {
     switch (command.m_kind) {
-        case EChangeKind::Set:
+        case EChangeKind::kSet:
             return "set " + std::to_string(command.m_index) + " " + FormatSkill(command.m_skill);
-        case EChangeKind::Delete:
+        case EChangeKind::kDelete:
             return "delete " + std::to_string(command.m_index);
-        case EChangeKind::Clear:
+        case EChangeKind::kClear:
             return "clear";
-        case EChangeKind::Insert:
+        case EChangeKind::kInsert:
             return "insert " + std::to_string(command.m_index) + " " + FormatSkill(command.m_skill);
     }
     __builtin_trap();
@@ -55,16 +55,16 @@ bool ApplyOneByOne(CHostPlan& plan, const std::vector<CChangeCommand>& commands)
     CHostPlan copy = plan;
     for (const CChangeCommand& command : commands) {
         switch (command.m_kind) {
-            case EChangeKind::Set:
+            case EChangeKind::kSet:
                 if (!copy.Set(command.m_index, command.m_skill)) return false;
                 break;
-            case EChangeKind::Delete:
+            case EChangeKind::kDelete:
                 copy.Delete(command.m_index);
                 break;
-            case EChangeKind::Clear:
+            case EChangeKind::kClear:
                 copy.Clear();
                 break;
-            case EChangeKind::Insert:
+            case EChangeKind::kInsert:
                 copy.Insert(command.m_index, command.m_skill);
                 break;
         }

@@ -5,13 +5,13 @@ namespace {
 // The plan's length after command, by the plan's index rules.
 int CountAfter(const CChangeCommand& command, int count) {
     switch (command.m_kind) {
-        case EChangeKind::Delete:
+        case EChangeKind::kDelete:
             return DeletePosition(command.m_index, count) >= 0 ? count - 1 : count;
-        case EChangeKind::Clear:
+        case EChangeKind::kClear:
             return 0;
-        case EChangeKind::Insert:
+        case EChangeKind::kInsert:
             return count + 1;
-        case EChangeKind::Set:
+        case EChangeKind::kSet:
             break;
     }
     return count;
@@ -25,7 +25,7 @@ bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, 
     int count = plan.GetCount();
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const CChangeCommand& command = commands[i];
-        if (command.m_kind == EChangeKind::Set && !IsInPlan(command.m_index, count)) {
+        if (command.m_kind == EChangeKind::kSet && !IsInPlan(command.m_index, count)) {
             error = "command " + std::to_string(i + 1) + ": set " + std::to_string(command.m_index) +
                     " outside a plan of " + std::to_string(count) + " skills";
             return false;
@@ -34,16 +34,16 @@ bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, 
     }
     for (const CChangeCommand& command : commands) {
         switch (command.m_kind) {
-            case EChangeKind::Set:
+            case EChangeKind::kSet:
                 plan.Set(command.m_index, command.m_skill);
                 break;
-            case EChangeKind::Delete:
+            case EChangeKind::kDelete:
                 plan.Delete(command.m_index);
                 break;
-            case EChangeKind::Clear:
+            case EChangeKind::kClear:
                 plan.Clear();
                 break;
-            case EChangeKind::Insert:
+            case EChangeKind::kInsert:
                 plan.Insert(command.m_index, command.m_skill);
                 break;
         }

@@ -7,11 +7,11 @@
 namespace {
 
 bool IsPlanningRequest(ERequest kind) {
-    return kind == ERequest::GetActionPlan || kind == ERequest::GetState || kind == ERequest::SubmitPlan;
+    return kind == ERequest::kGetActionPlan || kind == ERequest::kGetState || kind == ERequest::kSubmitPlan;
 }
 
 bool IsWorldRequest(ERequest kind) {
-    return kind == ERequest::GetPlayerIds || kind == ERequest::GetPlayer || kind == ERequest::GetFlags;
+    return kind == ERequest::kGetPlayerIds || kind == ERequest::kGetPlayer || kind == ERequest::kGetFlags;
 }
 
 std::string MessageText(std::int32_t msg) {
@@ -99,7 +99,7 @@ bool CConversation::AdmitContext(const CDecodedRequest& request, std::vector<std
     }
     const bool planning = m_message == IPC_PLAN_ACTION;
     const bool world = m_message == IPC_UPDATE_WORLD;
-    if (request.m_kind == ERequest::Log) {
+    if (request.m_kind == ERequest::kLog) {
         if (planning || world) return true;
         defects.push_back("made during " + MessageText(m_message) + ", which may make no request");
         return false;
@@ -123,7 +123,7 @@ void CConversation::AdmitPlanning(const CDecodedRequest& request, std::vector<st
         return;
     }
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             if (request.m_flag == 1) {
                 if (m_planStep == EPlanStep::kTextHeld) {
                     defects.push_back("asked for the plan text again before giving it back");
@@ -147,7 +147,7 @@ void CConversation::AdmitPlanning(const CDecodedRequest& request, std::vector<st
             }
             m_planStep = EPlanStep::kTextReturned;
             return;
-        case ERequest::GetState:
+        case ERequest::kGetState:
             if (m_planStep == EPlanStep::kTextHeld) {
                 defects.push_back("asked for the state while holding the plan text");
                 return;
@@ -168,7 +168,7 @@ void CConversation::AdmitPlanning(const CDecodedRequest& request, std::vector<st
 
 void CConversation::AdmitWorld(const CDecodedRequest& request, std::vector<std::string>& defects) {
     switch (request.m_kind) {
-        case ERequest::GetPlayerIds:
+        case ERequest::kGetPlayerIds:
             if (request.m_countsOnly) {
                 if (m_worldStep != EWorldStep::kStart) {
                     defects.push_back("asked for the player counts a second time in one refresh");
@@ -187,7 +187,7 @@ void CConversation::AdmitWorld(const CDecodedRequest& request, std::vector<std::
             }
             m_worldStep = EWorldStep::kIdsGiven;
             return;
-        case ERequest::GetPlayer:
+        case ERequest::kGetPlayer:
             AdmitPlayer(request, defects);
             return;
         default:
@@ -232,12 +232,12 @@ void CConversation::AdmitPlayer(const CDecodedRequest& request, std::vector<std:
 
 void CConversation::Answered(const CDecodedRequest& request) {
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             if (request.m_flag == 1 && request.m_planText != nullptr && request.m_planText->ppText != nullptr) {
                 m_planAddress = *request.m_planText->ppText;
             }
             return;
-        case ERequest::GetPlayerIds: {
+        case ERequest::kGetPlayerIds: {
             const PlayerIdsArgs& args = *request.m_playerIds;
             if (request.m_countsOnly) {
                 m_counts[0] = args.pCount1;
@@ -257,7 +257,7 @@ void CConversation::Answered(const CDecodedRequest& request) {
             }
             return;
         }
-        case ERequest::GetFlags:
+        case ERequest::kGetFlags:
             if (request.m_countsOnly) {
                 m_flagCount = request.m_flagList->pCount;
                 m_flagCountGiven = *request.m_flagList->pCount;

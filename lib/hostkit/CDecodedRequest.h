@@ -9,12 +9,12 @@
 
 #include "skillplanner/ipc.h"
 
-enum class ERequest { GetActionPlan, GetState, GetPlayerIds, GetPlayer, GetFlags, Log, SubmitPlan };
+enum class ERequest { kGetActionPlan, kGetState, kGetPlayerIds, kGetPlayer, kGetFlags, kLog, kSubmitPlan };
 
 // The records are the plug-in's and live for the one callback call only;
 // only those of m_kind are set, the others stay null.
 struct CDecodedRequest {
-    ERequest m_kind = ERequest::GetState;
+    ERequest m_kind = ERequest::kGetState;
     std::int32_t m_code = 0;
     void* m_wparam = nullptr;
     void* m_lparam = nullptr;

@@ -70,6 +70,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
         if (nested) interrupted = std::exchange(m_rules, CConversation());
         m_rules.BeginMessage(msg);
         if (msg == IPC_CREATE) m_destroyed = false;
+        m_answers.MessageBegan();
     }
     std::int32_t outer = 0;
     if (m_progress != nullptr) {

@@ -34,8 +34,12 @@ class CHostAnswers {
 public:
     virtual ~CHostAnswers() = default;
     virtual void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) = 0;
-    // IPCProcessMsg returned: what the host lent for the message (a plan
-    // text never given back) may go. Called with the session's lock held.
+    // A message is about to be sent, perhaps from inside an answer. Called
+    // with the session's lock held.
+    virtual void MessageBegan() {}
+    // IPCProcessMsg returned: what the host lent during this message (a plan
+    // text never given back) may go; what it lent to a message this one
+    // interrupted may not. Called with the session's lock held.
     virtual void MessageEnded() {}
 };
 

@@ -12,6 +12,7 @@ constexpr char kSpoilt = '\x7f';
 void CLentPlanTexts::HandOver(const CDecodedRequest& request, const std::string& text) {
     CCopy copy;
     copy.m_size = text.size() + 1;
+    copy.m_level = m_level;
     copy.m_text.reset(new char[copy.m_size]);
     std::memcpy(copy.m_text.get(), text.c_str(), copy.m_size);
     // Held before the slot is written: a failed insertion leaves no address
@@ -29,9 +30,18 @@ void CLentPlanTexts::TakeBack(const CDecodedRequest& request) {
     m_texts.erase(found);
 }
 
-void CLentPlanTexts::Clear() {
-    for (auto& entry : m_texts) Spoil(entry.second);
-    m_texts.clear();
+void CLentPlanTexts::EndMessage() {
+    const int ending = m_level;
+    if (m_level > 0) --m_level;
+    for (auto entry = m_texts.begin(); entry != m_texts.end();) {
+        // Once no message is going on, nothing lent can still be read.
+        if (entry->second.m_level < ending && m_level > 0) {
+            ++entry;
+            continue;
+        }
+        Spoil(entry->second);
+        entry = m_texts.erase(entry);
+    }
 }
 
 void CLentPlanTexts::Spoil(CCopy& copy) {

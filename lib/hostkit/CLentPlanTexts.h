@@ -3,9 +3,10 @@
 // exchange has its own copy, found by its slot record, so a step sent from
 // inside an answer does not disturb the one it interrupted.
 //
-// A copy lives on the heap from the hand-over to the take-back; it is then
-// overwritten and freed, so that a plug-in still reading it meets no skill
-// it knows, and a memory checker sees the read.
+// A copy lives on the heap from the hand-over to the take-back, or to the end
+// of the message it was handed over in; it is then overwritten and freed, so
+// that a plug-in still reading it meets no skill it knows, and a memory
+// checker sees the read.
 #ifndef SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
 #define SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
 
@@ -23,18 +24,25 @@ public:
     // For the second call, or for a first call the host answers without a
     // text of its own: the exchange's copy, if any, goes.
     void TakeBack(const CDecodedRequest& request);
-    // Every copy goes, given back or not.
-    void Clear();
+    // Bracket each message, nested ones included: at its end every copy
+    // handed over during it goes, given back or not, and the copies of the
+    // messages it interrupted stay.
+    void BeginMessage() { ++m_level; }
+    void EndMessage();
 
 private:
     // Owned by the map, one per exchange slot record still out.
     struct CCopy {
         std::unique_ptr<char[]> m_text;
         std::size_t m_size = 0;  // with the NUL
+        int m_level = 0;         // the message nesting at the hand-over
     };
     static void Spoil(CCopy& copy);
 
     std::map<const void*, CCopy> m_texts;
+    // How many messages are going on: 1 inside the host's own, more inside
+    // one sent from an answer.
+    int m_level = 0;
 };
 
 #endif  // SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H

@@ -97,18 +97,18 @@ private:
 CChangeCommand TakeCommand(CTextCursor& cursor) {
     CChangeCommand command;
     if (cursor.TakeIf("clear")) {
-        command.m_kind = EChangeKind::Clear;
+        command.m_kind = EChangeKind::kClear;
         return command;
     }
     if (cursor.TakeIf("delete ")) {
-        command.m_kind = EChangeKind::Delete;
+        command.m_kind = EChangeKind::kDelete;
         command.m_index = cursor.TakeIndex();
         return command;
     }
     if (cursor.TakeIf("set ")) {
-        command.m_kind = EChangeKind::Set;
+        command.m_kind = EChangeKind::kSet;
     } else if (cursor.TakeIf("insert ")) {
-        command.m_kind = EChangeKind::Insert;
+        command.m_kind = EChangeKind::kInsert;
     } else {
         cursor.Fail("a command (\"set \", \"delete \", \"clear\" or \"insert \")");
     }

@@ -11,10 +11,10 @@
 
 #include "CHostPlan.h"
 
-enum class EChangeKind { Set, Delete, Clear, Insert };
+enum class EChangeKind { kSet, kDelete, kClear, kInsert };
 
 struct CChangeCommand {
-    EChangeKind m_kind = EChangeKind::Clear;
+    EChangeKind m_kind = EChangeKind::kClear;
     int m_index = 0;     // Set, Delete, Insert
     CHostSkill m_skill;  // Set, Insert
 };

@@ -134,31 +134,31 @@ CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CDeco
     request.m_lparam = lparam;
     switch (code) {
         case IPC_GET_ACTION_PLAN:
-            request.m_kind = ERequest::GetActionPlan;
+            request.m_kind = ERequest::kGetActionPlan;
             DecodePlanText(check, request);
             break;
         case IPC_GET_STATE:
-            request.m_kind = ERequest::GetState;
+            request.m_kind = ERequest::kGetState;
             DecodeState(check, request);
             break;
         case IPC_GET_PLAYER_IDS:
-            request.m_kind = ERequest::GetPlayerIds;
+            request.m_kind = ERequest::kGetPlayerIds;
             DecodePlayerIds(check, request);
             break;
         case IPC_GET_PLAYER:
-            request.m_kind = ERequest::GetPlayer;
+            request.m_kind = ERequest::kGetPlayer;
             DecodePlayer(check, request);
             break;
         case IPC_GET_FLAGS:
-            request.m_kind = ERequest::GetFlags;
+            request.m_kind = ERequest::kGetFlags;
             DecodeFlags(check, request);
             break;
         case IPC_LOG:
-            request.m_kind = ERequest::Log;
+            request.m_kind = ERequest::kLog;
             DecodeLog(check, request);
             break;
         case IPC_SUBMIT_PLAN:
-            request.m_kind = ERequest::SubmitPlan;
+            request.m_kind = ERequest::kSubmitPlan;
             DecodeSubmit(check, request);
             break;
         default:

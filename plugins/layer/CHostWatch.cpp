@@ -29,7 +29,7 @@ void CHostWatch::OnMessage(std::int32_t msg, const void* wparam, const void* lpa
 
 void CHostWatch::BeforeHost(const CDecodedRequest& request, bool readable, std::vector<std::string>& breaches) {
     m_messages.EnterCallback();
-    if (!readable || request.m_kind != ERequest::GetActionPlan || request.m_flag != 0 || !m_lent) return;
+    if (!readable || request.m_kind != ERequest::kGetActionPlan || request.m_flag != 0 || !m_lent) return;
     m_lent = false;
     Judge(JudgePlanTextUnchanged(m_lentText, *request.m_planText->ppText, m_lentAddress), breaches);
 }
@@ -51,14 +51,14 @@ void CHostWatch::AfterHost(const CDecodedRequest& request, bool readable, const 
     m_messages.LeaveCallback();
     if (!readable) return;
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             if (request.m_flag == 1) JudgePlanText(*request.m_planText->ppText, breaches);
             return;
-        case ERequest::SubmitPlan:
+        case ERequest::kSubmitPlan:
             m_change = request.m_submit->pszText;
             m_changed = true;
             return;
-        case ERequest::GetPlayerIds: {
+        case ERequest::kGetPlayerIds: {
             const PlayerIdsArgs& args = *request.m_playerIds;
             const std::int32_t now[2] = {*args.pCount1, *args.pCount2};
             if (request.m_countsOnly) {
@@ -77,7 +77,7 @@ void CHostWatch::AfterHost(const CDecodedRequest& request, bool readable, const 
             }
             return;
         }
-        case ERequest::GetFlags: {
+        case ERequest::kGetFlags: {
             const std::int32_t now = *request.m_flagList->pCount;
             if (request.m_countsOnly) {
                 m_flagCount = now;

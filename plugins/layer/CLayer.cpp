@@ -157,7 +157,7 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const char* name = RequestName(code);
     const bool admitted = name != nullptr && m_rules.Admit(request, decoded.m_usable, defects);
     const bool readable = name != nullptr && decoded.m_usable;
-    if (admitted && readable && request.m_kind == ERequest::SubmitPlan) CheckChangeText(request, defects);
+    if (admitted && readable && request.m_kind == ERequest::kSubmitPlan) CheckChangeText(request, defects);
     const CPresentedCounts presented = PresentedCounts(request, readable);
     const bool recording = m_recorder.IsRecording();
     if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, readable, presented, defects);

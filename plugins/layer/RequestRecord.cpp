@@ -37,10 +37,10 @@ std::int32_t Filled(std::int32_t presented, std::int32_t now) {
 CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable) {
     CPresentedCounts counts;
     if (!usable || request.m_countsOnly) return counts;
-    if (request.m_kind == ERequest::GetPlayerIds) {
+    if (request.m_kind == ERequest::kGetPlayerIds) {
         counts.m_first = *request.m_playerIds->pCount1;
         counts.m_second = *request.m_playerIds->pCount2;
-    } else if (request.m_kind == ERequest::GetFlags) {
+    } else if (request.m_kind == ERequest::kGetFlags) {
         counts.m_first = *request.m_flagList->pCount;
     }
     return counts;
@@ -53,39 +53,39 @@ void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool
     out.Int(request.m_code);
     if (usable) {
         switch (request.m_kind) {
-            case ERequest::GetActionPlan:
+            case ERequest::kGetActionPlan:
                 out.Key("acquire");
                 out.Int(request.m_flag);
                 break;
-            case ERequest::GetPlayerIds:
+            case ERequest::kGetPlayerIds:
                 if (request.m_countsOnly) break;
                 out.Key("count1");
                 out.Int(presented.m_first);
                 out.Key("count2");
                 out.Int(presented.m_second);
                 break;
-            case ERequest::GetPlayer:
+            case ERequest::kGetPlayer:
                 out.Key("list");
                 out.Int(request.m_flag);
                 out.Key("id");
                 out.Int(*request.m_playerKey->pId);
                 break;
-            case ERequest::GetFlags:
+            case ERequest::kGetFlags:
                 if (request.m_countsOnly) break;
                 out.Key("count");
                 out.Int(presented.m_first);
                 break;
-            case ERequest::Log:
+            case ERequest::kLog:
                 out.Key("kind");
                 out.Int(*request.m_log->pKind);
                 out.Key("text");
                 out.Text(request.m_log->pszText);
                 break;
-            case ERequest::SubmitPlan:
+            case ERequest::kSubmitPlan:
                 out.Key("text");
                 out.Text(request.m_submit->pszText);
                 break;
-            case ERequest::GetState:
+            case ERequest::kGetState:
                 break;
         }
     }
@@ -101,7 +101,7 @@ void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool
 void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented) {
     out.BeginObject();
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             if (request.m_flag != 1) break;
             out.Key("text");
             if (*request.m_planText->ppText == nullptr) {
@@ -111,11 +111,11 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
                 out.Text(*request.m_planText->ppText);
             }
             break;
-        case ERequest::GetState:
+        case ERequest::kGetState:
             out.Key("state");
             out.Int(*request.m_state->pState);
             break;
-        case ERequest::GetPlayerIds: {
+        case ERequest::kGetPlayerIds: {
             const PlayerIdsArgs& args = *request.m_playerIds;
             out.Key("count1");
             out.Int(*args.pCount1);
@@ -128,7 +128,7 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             AppendInts(out, args.pIds2, Filled(presented.m_second, *args.pCount2));
             break;
         }
-        case ERequest::GetPlayer:
+        case ERequest::kGetPlayer:
             out.Key("scalar");
             out.DoubleBits(*request.m_playerData->pScalar);
             out.Key("vec1");
@@ -136,7 +136,7 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             out.Key("vec2");
             AppendVector(out, request.m_playerData->pVec2);
             break;
-        case ERequest::GetFlags: {
+        case ERequest::kGetFlags: {
             const FlagListArgs& args = *request.m_flagList;
             out.Key("count");
             out.Int(*args.pCount);
@@ -153,8 +153,8 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             }
             break;
         }
-        case ERequest::Log:
-        case ERequest::SubmitPlan:
+        case ERequest::kLog:
+        case ERequest::kSubmitPlan:
             break;
     }
     out.EndObject();

@@ -17,7 +17,7 @@ void CallHost(std::int32_t code, void* wparam, void* lparam) { g_pPlugin->m_call
 // 1023rd character, spares the formatter for the plug-in's one log text.
 // False, with the buffer unspecified, when the kept part holds a '%'.
 bool CopyPlainFormat(const char* format, char* buffer) {
-    const std::size_t length = std::min<std::size_t>(std::strlen(format), LOG_BUFFER_SIZE - 1);
+    const std::size_t length = std::min<std::size_t>(std::strlen(format), kLogBufferSize - 1);
     if (std::memchr(format, '%', length) != nullptr) return false;
     std::memcpy(buffer, format, length);
     buffer[length] = '\0';
@@ -27,16 +27,16 @@ bool CopyPlainFormat(const char* format, char* buffer) {
 }  // namespace
 
 void LogMessage(CPlugin* plugin, const char* format, ...) {
-    std::unique_ptr<char[]> buffer(new char[LOG_BUFFER_SIZE]);
+    std::unique_ptr<char[]> buffer(new char[kLogBufferSize]);
     if (!CopyPlainFormat(format, buffer.get())) {
         va_list args;
         va_start(args, format);
-        const int written = std::vsnprintf(buffer.get(), LOG_BUFFER_SIZE, format, args);
+        const int written = std::vsnprintf(buffer.get(), kLogBufferSize, format, args);
         va_end(args);
         // Some C runtimes leave a cut text unterminated, or report a format
         // error with nothing written.
         if (written < 0) buffer[0] = '\0';
-        buffer[LOG_BUFFER_SIZE - 1] = '\0';
+        buffer[kLogBufferSize - 1] = '\0';
     }
 
     const std::int32_t kind = IPC_LOG_KIND;

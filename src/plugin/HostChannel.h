@@ -19,7 +19,7 @@
 #include "skillplanner/ipc.h"
 
 // Bytes of the buffer a log text is built in: 1023 characters and a NUL.
-constexpr int LOG_BUFFER_SIZE = 1024;
+constexpr int kLogBufferSize = 1024;
 
 #if defined(__GNUC__)
 #define SKILLPLANNER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))

@@ -19,8 +19,8 @@ bool ReadNameStart(CTextScanner& text, char& first) {
 
 // The longest value that a std::string holds without a block of its own.
 std::size_t InPlaceCapacity() {
-    static const std::size_t capacity = std::string().capacity();
-    return capacity;
+    static const std::size_t kCapacity = std::string().capacity();
+    return kCapacity;
 }
 
 }  // namespace

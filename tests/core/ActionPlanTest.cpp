@@ -33,21 +33,21 @@ protected:
     CHighSkill* m_z;
 };
 
-struct EditCase {
-    const char* name;
-    void (*edit)(CActionPlan& plan, CHighSkill& given);  // given is GoToPoint("1", "2")
-    std::string command;
-    Texts skills;
+struct CEditCase {
+    const char* m_name;
+    void (*m_edit)(CActionPlan& plan, CHighSkill& given);  // given is GoToPoint("1", "2")
+    std::string m_command;
+    Texts m_skills;
 };
 
-class ActionPlanEdit : public ActionPlan, public ::testing::WithParamInterface<EditCase> {};
+class ActionPlanEdit : public ActionPlan, public ::testing::WithParamInterface<CEditCase> {};
 
 TEST_P(ActionPlanEdit, EditsTheListAndRecordsTheIndexAsPassed) {
-    const EditCase& c = GetParam();
+    const CEditCase& c = GetParam();
     auto given = SkillWith<CGoToPointHighSkill>({"1", "2"});
-    c.edit(m_plan, given);
-    EXPECT_EQ(m_plan.GetChangeText(), c.command);
-    EXPECT_EQ(SkillTextsOf(m_plan), c.skills);
+    c.m_edit(m_plan, given);
+    EXPECT_EQ(m_plan.GetChangeText(), c.m_command);
+    EXPECT_EQ(SkillTextsOf(m_plan), c.m_skills);
     EXPECT_EQ(ParamsOf(given), (Texts{"1", "2"}));
 }
 
@@ -57,79 +57,79 @@ const char* const kY = R"(GoToPoint("y"))";
 const char* const kZ = R"(Kick("z"))";
 
 INSTANTIATE_TEST_SUITE_P(ActionPlan, ActionPlanEdit,
-                         ::testing::Values(EditCase{"Set0",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Set(&g, 0); },
-                                                    R"(set 0 GoToPoint("1", "2"))",
-                                                    {R"(Kick("1", "2"))", kY, kZ}},
-                                           EditCase{"Delete0",
-                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(0); },
-                                                    "delete 0",
-                                                    {kY, kZ}},
-                                           EditCase{"Delete2",
-                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(2); },
-                                                    "delete 2",
-                                                    {kX, kY}},
-                                           EditCase{"DeleteMinus1",
-                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(-1); },
-                                                    "delete -1",
-                                                    {kX, kY}},
-                                           EditCase{"DeleteMinus3",
-                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(-3); },
-                                                    "delete -3",
-                                                    {kX, kY}},
-                                           EditCase{"DeleteAtCount",
-                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(3); },
-                                                    "delete 3",
-                                                    {kX, kY, kZ}},
-                                           EditCase{"DeletePastCount",
-                                                    [](CActionPlan& p, CHighSkill&) { p.Delete(7); },
-                                                    "delete 7",
-                                                    {kX, kY, kZ}},
-                                           EditCase{"Clear",
-                                                    [](CActionPlan& p, CHighSkill&) { p.Clear(); },
-                                                    "clear",
-                                                    {}},
-                                           EditCase{"Insert0",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 0); },
-                                                    R"(insert 0 GoToPoint("1", "2"))",
-                                                    {kG, kX, kY, kZ}},
-                                           EditCase{"Insert1",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 1); },
-                                                    R"(insert 1 GoToPoint("1", "2"))",
-                                                    {kX, kG, kY, kZ}},
-                                           EditCase{"InsertAtCount",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 3); },
-                                                    R"(insert 3 GoToPoint("1", "2"))",
-                                                    {kX, kY, kZ, kG}},
-                                           EditCase{"InsertPastCount",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 7); },
-                                                    R"(insert 7 GoToPoint("1", "2"))",
-                                                    {kX, kY, kZ, kG}},
-                                           EditCase{"InsertMinus1",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, -1); },
-                                                    R"(insert -1 GoToPoint("1", "2"))",
-                                                    {kX, kY, kZ, kG}},
-                                           EditCase{"InsertMinus3",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, -3); },
-                                                    R"(insert -3 GoToPoint("1", "2"))",
-                                                    {kX, kY, kZ, kG}},
-                                           EditCase{"Add",
-                                                    [](CActionPlan& p, CHighSkill& g) { p.Add(&g); },
-                                                    R"(insert -1 GoToPoint("1", "2"))",
-                                                    {kX, kY, kZ, kG}},
-                                           EditCase{
+                         ::testing::Values(CEditCase{"Set0",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Set(&g, 0); },
+                                                     R"(set 0 GoToPoint("1", "2"))",
+                                                     {R"(Kick("1", "2"))", kY, kZ}},
+                                           CEditCase{"Delete0",
+                                                     [](CActionPlan& p, CHighSkill&) { p.Delete(0); },
+                                                     "delete 0",
+                                                     {kY, kZ}},
+                                           CEditCase{"Delete2",
+                                                     [](CActionPlan& p, CHighSkill&) { p.Delete(2); },
+                                                     "delete 2",
+                                                     {kX, kY}},
+                                           CEditCase{"DeleteMinus1",
+                                                     [](CActionPlan& p, CHighSkill&) { p.Delete(-1); },
+                                                     "delete -1",
+                                                     {kX, kY}},
+                                           CEditCase{"DeleteMinus3",
+                                                     [](CActionPlan& p, CHighSkill&) { p.Delete(-3); },
+                                                     "delete -3",
+                                                     {kX, kY}},
+                                           CEditCase{"DeleteAtCount",
+                                                     [](CActionPlan& p, CHighSkill&) { p.Delete(3); },
+                                                     "delete 3",
+                                                     {kX, kY, kZ}},
+                                           CEditCase{"DeletePastCount",
+                                                     [](CActionPlan& p, CHighSkill&) { p.Delete(7); },
+                                                     "delete 7",
+                                                     {kX, kY, kZ}},
+                                           CEditCase{"Clear",
+                                                     [](CActionPlan& p, CHighSkill&) { p.Clear(); },
+                                                     "clear",
+                                                     {}},
+                                           CEditCase{"Insert0",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 0); },
+                                                     R"(insert 0 GoToPoint("1", "2"))",
+                                                     {kG, kX, kY, kZ}},
+                                           CEditCase{"Insert1",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 1); },
+                                                     R"(insert 1 GoToPoint("1", "2"))",
+                                                     {kX, kG, kY, kZ}},
+                                           CEditCase{"InsertAtCount",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 3); },
+                                                     R"(insert 3 GoToPoint("1", "2"))",
+                                                     {kX, kY, kZ, kG}},
+                                           CEditCase{"InsertPastCount",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, 7); },
+                                                     R"(insert 7 GoToPoint("1", "2"))",
+                                                     {kX, kY, kZ, kG}},
+                                           CEditCase{"InsertMinus1",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, -1); },
+                                                     R"(insert -1 GoToPoint("1", "2"))",
+                                                     {kX, kY, kZ, kG}},
+                                           CEditCase{"InsertMinus3",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Insert(&g, -3); },
+                                                     R"(insert -3 GoToPoint("1", "2"))",
+                                                     {kX, kY, kZ, kG}},
+                                           CEditCase{"Add",
+                                                     [](CActionPlan& p, CHighSkill& g) { p.Add(&g); },
+                                                     R"(insert -1 GoToPoint("1", "2"))",
+                                                     {kX, kY, kZ, kG}},
+                                           CEditCase{
                                                "IndexWrittenInFull",
                                                [](CActionPlan& p, CHighSkill&) { p.Delete(-2147483647 - 1); },
                                                "delete -2147483648",
                                                {kX, kY}},
-                                           EditCase{"AddThenDeleteBothRecorded",
-                                                    [](CActionPlan& p, CHighSkill& g) {
-                                                        p.Add(&g);
-                                                        p.Delete(-1);
-                                                    },
-                                                    R"(insert -1 GoToPoint("1", "2"), delete -1)",
-                                                    {kX, kY, kZ}}),
-                         [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+                                           CEditCase{"AddThenDeleteBothRecorded",
+                                                     [](CActionPlan& p, CHighSkill& g) {
+                                                         p.Add(&g);
+                                                         p.Delete(-1);
+                                                     },
+                                                     R"(insert -1 GoToPoint("1", "2"), delete -1)",
+                                                     {kX, kY, kZ}}),
+                         [](const ::testing::TestParamInfo<CEditCase>& info) { return info.param.m_name; });
 
 TEST_F(ActionPlan, DeleteRemovesTheVerySkillAndKeepsTheOthers) {
     m_plan.Delete(1);

@@ -26,7 +26,7 @@ bool FailsAt(long k, Operation operation) {
     bool threw = false;
     bool delivered = false;
     {
-        allocation_hook::ScopedFailure failure(k);
+        allocation_hook::CScopedFailure failure(k);
         try {
             operation();
         } catch (const std::bad_alloc&) {

@@ -44,29 +44,29 @@ TEST(CStack, NewStackHasNoBlockAndFirstAddAllocates32Slots) {
     EXPECT_EQ(stack.GetAt(0), Item(7));
 }
 
-// Capacity is `capacity` from `count` on, until the next row.
-struct CapacityStep {
-    int count;
-    int capacity;
+// Capacity is `m_capacity` from `m_count` on, until the next row.
+struct CCapacityStep {
+    int m_count;
+    int m_capacity;
 };
 
 TEST(CStack, CapacityGrowsLinearlyWhileAppending) {
-    const std::vector<CapacityStep> steps = {{1, 32},    {33, 64},   {65, 96},  {97, 128},
-                                             {129, 160}, {161, 192}, {193, 224}};
+    const std::vector<CCapacityStep> steps = {{1, 32},    {33, 64},   {65, 96},  {97, 128},
+                                              {129, 160}, {161, 192}, {193, 224}};
     CStack<int*> stack;
     std::size_t step = 0;
     for (int count = 1; count <= 200; ++count) {
         stack.Add(Item(count - 1));
-        if (step + 1 < steps.size() && count == steps[step + 1].count) ++step;
-        ASSERT_EQ(stack.GetCapacity(), steps[step].capacity) << "count " << count;
+        if (step + 1 < steps.size() && count == steps[step + 1].m_count) ++step;
+        ASSERT_EQ(stack.GetCapacity(), steps[step].m_capacity) << "count " << count;
     }
     EXPECT_EQ(ElementsOf(stack).back(), Item(199));
 }
 
 TEST(CStack, CapacityShrinksOnceMoreThan64SlotsStandEmptyButKeepsTheBlock) {
-    // Read downwards: the capacity is `capacity` from `count` down to the next row.
-    const std::vector<CapacityStep> steps = {{200, 224}, {159, 192}, {127, 160},
-                                             {95, 128},  {63, 96},   {31, 64}};
+    // Read downwards: the capacity is `m_capacity` from `m_count` down to the next row.
+    const std::vector<CCapacityStep> steps = {{200, 224}, {159, 192}, {127, 160},
+                                              {95, 128},  {63, 96},   {31, 64}};
     CStack<int*> stack;
     Fill(stack, 200);
     ASSERT_EQ(stack.GetCapacity(), 224);
@@ -74,8 +74,8 @@ TEST(CStack, CapacityShrinksOnceMoreThan64SlotsStandEmptyButKeepsTheBlock) {
     for (int count = 199; count >= 0; --count) {
         stack.RemoveAt(-1);
         ASSERT_EQ(stack.GetCount(), count);
-        if (step + 1 < steps.size() && count == steps[step + 1].count) ++step;
-        ASSERT_EQ(stack.GetCapacity(), steps[step].capacity) << "count " << count;
+        if (step + 1 < steps.size() && count == steps[step + 1].m_count) ++step;
+        ASSERT_EQ(stack.GetCapacity(), steps[step].m_capacity) << "count " << count;
         if (count > 0) {
             ASSERT_EQ(stack.GetAt(count - 1), Item(count - 1));
         }
@@ -83,14 +83,14 @@ TEST(CStack, CapacityShrinksOnceMoreThan64SlotsStandEmptyButKeepsTheBlock) {
 }
 
 TEST(CStack, NewCapacityLeavesAtLeastHalfAStepOfSlack) {
-    const std::vector<CapacityStep> cases = {{1, 32},    {16, 32},   {17, 64},    {47, 64},
-                                             {48, 64},   {49, 96},   {80, 96},    {81, 128},
-                                             {112, 128}, {113, 160}, {1000, 1024}};
-    for (const CapacityStep& c : cases) {
+    const std::vector<CCapacityStep> cases = {{1, 32},    {16, 32},   {17, 64},    {47, 64},
+                                              {48, 64},   {49, 96},   {80, 96},    {81, 128},
+                                              {112, 128}, {113, 160}, {1000, 1024}};
+    for (const CCapacityStep& c : cases) {
         CStack<int*> stack;
-        stack.ResizeAt(0, c.count);
-        EXPECT_EQ(stack.GetCount(), c.count);
-        EXPECT_EQ(stack.GetCapacity(), c.capacity) << "count " << c.count;
+        stack.ResizeAt(0, c.m_count);
+        EXPECT_EQ(stack.GetCount(), c.m_count);
+        EXPECT_EQ(stack.GetCapacity(), c.m_capacity) << "count " << c.m_count;
     }
 }
 
@@ -116,45 +116,45 @@ TEST(CStack, ReallocationInTheMiddleKeepsTheOrder) {
     EXPECT_EQ(ElementsOf(shrunk), expected);
 }
 
-struct IndexCase {
-    const char* name;
-    bool insert;  // InsertAt(index, X) when set, else RemoveAt(index)
-    int index;
-    std::vector<int> expected;  // 0, 1, 2 stand for P, Q, R and 9 for X
+struct CIndexCase {
+    const char* m_name;
+    bool m_insert;  // InsertAt(index, X) when set, else RemoveAt(index)
+    int m_index;
+    std::vector<int> m_expected;  // 0, 1, 2 stand for P, Q, R and 9 for X
 };
 
-class CStackIndex : public ::testing::TestWithParam<IndexCase> {};
+class CStackIndex : public ::testing::TestWithParam<CIndexCase> {};
 
 TEST_P(CStackIndex, ResolvesTheIndexOnThreeElements) {
-    const IndexCase& c = GetParam();
+    const CIndexCase& c = GetParam();
     CStack<int*> stack;
     Fill(stack, 3);
-    if (c.insert) {
-        stack.InsertAt(c.index, Item(9));
+    if (c.m_insert) {
+        stack.InsertAt(c.m_index, Item(9));
     } else {
-        stack.RemoveAt(c.index);
+        stack.RemoveAt(c.m_index);
     }
     std::vector<int*> expected;
-    for (int i : c.expected) expected.push_back(Item(i));
+    for (int i : c.m_expected) expected.push_back(Item(i));
     EXPECT_EQ(ElementsOf(stack), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(CStack, CStackIndex,
-                         ::testing::Values(IndexCase{"InsertAt0", true, 0, {9, 0, 1, 2}},
-                                           IndexCase{"InsertAt1", true, 1, {0, 9, 1, 2}},
-                                           IndexCase{"InsertAt2", true, 2, {0, 1, 9, 2}},
-                                           IndexCase{"InsertAtCount", true, 3, {0, 1, 2, 9}},
-                                           IndexCase{"InsertAtPastCount", true, 4, {0, 1, 2, 9}},
-                                           IndexCase{"InsertAtMinus1", true, -1, {0, 1, 2, 9}},
-                                           IndexCase{"InsertAtMinus7", true, -7, {0, 1, 2, 9}},
-                                           IndexCase{"RemoveAt0", false, 0, {1, 2}},
-                                           IndexCase{"RemoveAt1", false, 1, {0, 2}},
-                                           IndexCase{"RemoveAt2", false, 2, {0, 1}},
-                                           IndexCase{"RemoveAtMinus1", false, -1, {0, 1}},
-                                           IndexCase{"RemoveAtMinus5", false, -5, {0, 1}},
-                                           IndexCase{"RemoveAtCount", false, 3, {0, 1, 2}},
-                                           IndexCase{"RemoveAtPastCount", false, 100, {0, 1, 2}}),
-                         [](const ::testing::TestParamInfo<IndexCase>& info) { return info.param.name; });
+                         ::testing::Values(CIndexCase{"InsertAt0", true, 0, {9, 0, 1, 2}},
+                                           CIndexCase{"InsertAt1", true, 1, {0, 9, 1, 2}},
+                                           CIndexCase{"InsertAt2", true, 2, {0, 1, 9, 2}},
+                                           CIndexCase{"InsertAtCount", true, 3, {0, 1, 2, 9}},
+                                           CIndexCase{"InsertAtPastCount", true, 4, {0, 1, 2, 9}},
+                                           CIndexCase{"InsertAtMinus1", true, -1, {0, 1, 2, 9}},
+                                           CIndexCase{"InsertAtMinus7", true, -7, {0, 1, 2, 9}},
+                                           CIndexCase{"RemoveAt0", false, 0, {1, 2}},
+                                           CIndexCase{"RemoveAt1", false, 1, {0, 2}},
+                                           CIndexCase{"RemoveAt2", false, 2, {0, 1}},
+                                           CIndexCase{"RemoveAtMinus1", false, -1, {0, 1}},
+                                           CIndexCase{"RemoveAtMinus5", false, -5, {0, 1}},
+                                           CIndexCase{"RemoveAtCount", false, 3, {0, 1, 2}},
+                                           CIndexCase{"RemoveAtPastCount", false, 100, {0, 1, 2}}),
+                         [](const ::testing::TestParamInfo<CIndexCase>& info) { return info.param.m_name; });
 
 TEST(CStack, RemoveAtOnAnEmptyStackChangesNothingAndAllocatesNothing) {
     CStack<int*> stack;
@@ -205,67 +205,67 @@ TEST(CStack, ElementsAreNotOwned) {
 }
 
 // A failed reallocation leaves count, capacity and elements as they were.
-struct Snapshot {
-    explicit Snapshot(const CStack<int*>& stack)
-        : count(stack.GetCount()), capacity(stack.GetCapacity()), elements(ElementsOf(stack)) {}
-    bool operator==(const Snapshot& other) const {
-        return count == other.count && capacity == other.capacity && elements == other.elements;
+struct CSnapshot {
+    explicit CSnapshot(const CStack<int*>& stack)
+        : m_count(stack.GetCount()), m_capacity(stack.GetCapacity()), m_elements(ElementsOf(stack)) {}
+    bool operator==(const CSnapshot& other) const {
+        return m_count == other.m_count && m_capacity == other.m_capacity && m_elements == other.m_elements;
     }
-    int count;
-    int capacity;
-    std::vector<int*> elements;
+    int m_count;
+    int m_capacity;
+    std::vector<int*> m_elements;
 };
 
-void PrintTo(const Snapshot& s, std::ostream* os) {
-    *os << "count " << s.count << ", capacity " << s.capacity << ", " << s.elements.size() << " elements";
+void PrintTo(const CSnapshot& s, std::ostream* os) {
+    *os << "count " << s.m_count << ", capacity " << s.m_capacity << ", " << s.m_elements.size() << " elements";
 }
 
-struct FailureCase {
-    const char* name;
-    int filled;
-    int trimmedTo;  // removed from the end down to this count before the failure
-    void (*operation)(CStack<int*>&);
+struct CFailureCase {
+    const char* m_name;
+    int m_filled;
+    int m_trimmedTo;  // removed from the end down to this count before the failure
+    void (*m_operation)(CStack<int*>&);
 };
 
-class CStackFailure : public ::testing::TestWithParam<FailureCase> {};
+class CStackFailure : public ::testing::TestWithParam<CFailureCase> {};
 
 TEST_P(CStackFailure, FailedAllocationLeavesTheStackAsItWas) {
-    const FailureCase& c = GetParam();
+    const CFailureCase& c = GetParam();
     CStack<int*> stack;
-    Fill(stack, c.filled);
-    while (stack.GetCount() > c.trimmedTo) stack.RemoveAt(-1);
-    const Snapshot before(stack);
+    Fill(stack, c.m_filled);
+    while (stack.GetCount() > c.m_trimmedTo) stack.RemoveAt(-1);
+    const CSnapshot before(stack);
     {
-        allocation_hook::ScopedFailure failure(1);
-        EXPECT_THROW(c.operation(stack), std::bad_alloc);
+        allocation_hook::CScopedFailure failure(1);
+        EXPECT_THROW(c.m_operation(stack), std::bad_alloc);
     }
-    EXPECT_EQ(Snapshot(stack), before);
+    EXPECT_EQ(CSnapshot(stack), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CStack, CStackFailure,
     ::testing::Values(
-        FailureCase{"FirstAdd", 0, 0, [](CStack<int*>& s) { s.Add(Item(0)); }},
-        FailureCase{"AddToFullBlock", 32, 32, [](CStack<int*>& s) { s.Add(Item(0)); }},
-        FailureCase{"InsertAtIntoFullBlock", 64, 64, [](CStack<int*>& s) { s.InsertAt(3, Item(0)); }},
+        CFailureCase{"FirstAdd", 0, 0, [](CStack<int*>& s) { s.Add(Item(0)); }},
+        CFailureCase{"AddToFullBlock", 32, 32, [](CStack<int*>& s) { s.Add(Item(0)); }},
+        CFailureCase{"InsertAtIntoFullBlock", 64, 64, [](CStack<int*>& s) { s.InsertAt(3, Item(0)); }},
         // 160 elements in 224 slots: one more removal leaves 65 slots empty.
-        FailureCase{"ShrinkingRemoveAt", 200, 160, [](CStack<int*>& s) { s.RemoveAt(5); }},
-        FailureCase{"HugeGrowthOfEmptyStack", 0, 0,
-                    [](CStack<int*>& s) { s.ResizeAt(0, std::numeric_limits<std::int32_t>::max()); }},
+        CFailureCase{"ShrinkingRemoveAt", 200, 160, [](CStack<int*>& s) { s.RemoveAt(5); }},
+        CFailureCase{"HugeGrowthOfEmptyStack", 0, 0,
+                     [](CStack<int*>& s) { s.ResizeAt(0, std::numeric_limits<std::int32_t>::max()); }},
         // The count itself would pass 32 bits.
-        FailureCase{"HugeGrowthAtTheEnd", 40, 40,
-                    [](CStack<int*>& s) { s.ResizeAt(40, std::numeric_limits<std::int32_t>::max()); }}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+        CFailureCase{"HugeGrowthAtTheEnd", 40, 40,
+                     [](CStack<int*>& s) { s.ResizeAt(40, std::numeric_limits<std::int32_t>::max()); }}),
+    [](const ::testing::TestParamInfo<CFailureCase>& info) { return info.param.m_name; });
 
 TEST(CStack, CapacityBeyondTheAddressSpaceOf4BytePointersFails) {
     if (sizeof(int*) != 4) GTEST_SKIP() << "only 4-byte pointers cannot represent 0x40000000 slots";
     for (int filled : {0, 20}) {
         CStack<int*> stack;
         Fill(stack, filled);
-        const Snapshot before(stack);
+        const CSnapshot before(stack);
         // Rounds up to exactly 0x40000000 slots, 4 GiB with 4-byte pointers.
         EXPECT_THROW(stack.ResizeAt(0, 0x40000000 - 32 - filled), std::bad_alloc);
-        EXPECT_EQ(Snapshot(stack), before);
+        EXPECT_EQ(CSnapshot(stack), before);
     }
 }
 

@@ -22,23 +22,23 @@ TEST(HighSkill, KindsStartWithoutParametersAndNameThemselves) {
     EXPECT_EQ(goTo.GetName(), "GoToPoint");
 }
 
-struct RemoveCase {
-    int index;
-    Params expected;
+struct CRemoveCase {
+    int m_index;
+    Params m_expected;
 };
 
 TEST(HighSkill, RemoveParamResolvesTheIndexAndDeletesOnlyWhatItRemoves) {
-    const std::vector<RemoveCase> cases = {
+    const std::vector<CRemoveCase> cases = {
         {0, {"y", "z"}},  {1, {"x", "z"}},      {2, {"x", "y"}},       {-1, {"x", "y"}},
         {-5, {"x", "y"}}, {3, {"x", "y", "z"}}, {10, {"x", "y", "z"}},
     };
-    for (const RemoveCase& c : cases) {
+    for (const CRemoveCase& c : cases) {
         auto skill = SkillWith<CKickHighSkill>({"x", "y", "z"});
         const long before = allocation_hook::LiveCount();
-        skill.RemoveParam(c.index);
+        skill.RemoveParam(c.m_index);
         const long freed = before - allocation_hook::LiveCount();
-        EXPECT_EQ(ParamsOf(skill), c.expected) << "index " << c.index;
-        EXPECT_EQ(freed, c.expected.size() == 3 ? 0 : 1) << "index " << c.index;
+        EXPECT_EQ(ParamsOf(skill), c.m_expected) << "index " << c.m_index;
+        EXPECT_EQ(freed, c.m_expected.size() == 3 ? 0 : 1) << "index " << c.m_index;
     }
     CKickHighSkill empty;
     empty.RemoveParam(-1);

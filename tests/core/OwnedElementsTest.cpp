@@ -48,7 +48,7 @@ TEST(OwnedElements, AddOwnedHandsTheElementOverOrFreesIt) {
     const long before = allocation_hook::LiveCount();
     auto element = std::make_unique<CTracked>(2, deleted);
     {
-        allocation_hook::ScopedFailure failNext(1);
+        allocation_hook::CScopedFailure failNext(1);
         EXPECT_THROW(AddOwned(stack, std::move(element)), std::bad_alloc);
         EXPECT_TRUE(allocation_hook::FailureDelivered());
     }
@@ -58,24 +58,24 @@ TEST(OwnedElements, AddOwnedHandsTheElementOverOrFreesIt) {
 }
 
 TEST(OwnedElements, RemoveOwnedResolvesTheIndexAndDeletesOnlyWhatItRemoves) {
-    struct Case {
-        int index;
-        std::vector<int> deleted;
-        std::vector<int> left;
+    struct CCase {
+        int m_index;
+        std::vector<int> m_deleted;
+        std::vector<int> m_left;
     };
-    const std::vector<Case> cases = {
+    const std::vector<CCase> cases = {
         {1, {2}, {1, 3}}, {-1, {3}, {1, 2}}, {-5, {3}, {1, 2}}, {3, {}, {1, 2, 3}}, {0, {1}, {2, 3}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.index);
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_index);
         std::vector<int> deleted;
         CStack<CTracked*> stack;
         for (int id : {1, 2, 3}) AddOwned(stack, std::make_unique<CTracked>(id, deleted));
-        RemoveOwned(stack, c.index);
-        EXPECT_EQ(deleted, c.deleted);
+        RemoveOwned(stack, c.m_index);
+        EXPECT_EQ(deleted, c.m_deleted);
         std::vector<int> left;
         for (int i = 0; i < stack.GetCount(); ++i) left.push_back(stack.GetAt(i)->m_id);
-        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(left, c.m_left);
         DeleteElements(stack);
     }
 
@@ -95,7 +95,7 @@ TEST(OwnedElements, RemoveOwnedThatCannotShrinkKeepsTheElement) {
     const int count = stack.GetCount();
     const std::size_t deletedBefore = deleted.size();
     {
-        allocation_hook::ScopedFailure failNext(1);
+        allocation_hook::CScopedFailure failNext(1);
         EXPECT_THROW(RemoveOwned(stack, 0), std::bad_alloc);
         EXPECT_TRUE(allocation_hook::FailureDelivered());
     }

@@ -39,19 +39,19 @@ protected:
     CActionPlan m_plan;
 };
 
-struct NameCase {
-    std::string name;
-    bool goTo;
+struct CNameCase {
+    std::string m_name;
+    bool m_goTo;
 };
 
-class PlanReaderName : public PlanReader, public ::testing::WithParamInterface<NameCase> {};
+class PlanReaderName : public PlanReader, public ::testing::WithParamInterface<CNameCase> {};
 
 TEST_P(PlanReaderName, MapsTheNameOntoItsKind) {
-    const NameCase& c = GetParam();
-    ASSERT_EQ(ReadCatchingError(m_plan, c.name + R"(("f", "g"))"), nullptr);
+    const CNameCase& c = GetParam();
+    ASSERT_EQ(ReadCatchingError(m_plan, c.m_name + R"(("f", "g"))"), nullptr);
     ASSERT_EQ(m_plan.GetCount(), 1);
     CHighSkill* skill = m_plan.GetAt(0);
-    if (c.goTo) {
+    if (c.m_goTo) {
         EXPECT_NE(dynamic_cast<CGoToPointHighSkill*>(skill), nullptr);
         EXPECT_EQ(skill->ToString(), R"(GoToPoint("f", "g"))");
     } else {
@@ -62,14 +62,14 @@ TEST_P(PlanReaderName, MapsTheNameOntoItsKind) {
     m_plan.Set(&given, 0);
     m_plan.Insert(skill, 0);
     EXPECT_EQ(m_plan.GetChangeText(),
-              std::string(R"(set 0 Kick("x"), insert 0 )") + (c.goTo ? "GoToPoint" : "Kick") + R"(("x"))");
+              std::string(R"(set 0 Kick("x"), insert 0 )") + (c.m_goTo ? "GoToPoint" : "Kick") + R"(("x"))");
 }
 
 INSTANTIATE_TEST_SUITE_P(PlanReader, PlanReaderName,
-                         ::testing::Values(NameCase{"GoToPoint", true}, NameCase{"Kick", false},
-                                           NameCase{"StandUp", false}, NameCase{"TurnToBall", false},
-                                           NameCase{"WalkBack", false}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+                         ::testing::Values(CNameCase{"GoToPoint", true}, CNameCase{"Kick", false},
+                                           CNameCase{"StandUp", false}, CNameCase{"TurnToBall", false},
+                                           CNameCase{"WalkBack", false}),
+                         [](const ::testing::TestParamInfo<CNameCase>& info) { return info.param.m_name; });
 
 TEST_F(PlanReader, NamesOutsideTheTableAreAnError) {
     for (const char* text :
@@ -140,14 +140,14 @@ TEST_F(PlanReader, ReadingAppendsBehindHeldSkillsAndEmptiesTheLog) {
 
 // A text that ends inside a skill appends the skill as far as it was read;
 // a name cut short is looked up as it stands.
-struct CutCase {
-    std::string text;
-    Texts skills;
-    bool error;
+struct CCutCase {
+    std::string m_text;
+    Texts m_skills;
+    bool m_error;
 };
 
 TEST_F(PlanReader, TextEndingInsideASkillAppendsItAsRead) {
-    const std::vector<CutCase> cases = {
+    const std::vector<CCutCase> cases = {
         {R"(Kick("f"), Kick)", {R"(Kick("f"))", "Kick()"}, false},
         {R"(Kick("f"), Go)", {R"(Kick("f"))"}, true},
         {"GoToPoint(", {"GoToPoint()"}, false},
@@ -158,11 +158,11 @@ TEST_F(PlanReader, TextEndingInsideASkillAppendsItAsRead) {
         {R"(GoToPoint("1", ")", {R"(GoToPoint("1", ""))"}, false},
         {R"(GoToPoint("1", "2)", {R"(GoToPoint("1", "2"))"}, false},
     };
-    for (const CutCase& c : cases) {
+    for (const CCutCase& c : cases) {
         CActionPlan plan;
-        const char* error = ReadCatchingError(plan, c.text);
-        EXPECT_EQ(error != nullptr, c.error) << c.text;
-        EXPECT_EQ(SkillTextsOf(plan), c.skills) << c.text;
+        const char* error = ReadCatchingError(plan, c.m_text);
+        EXPECT_EQ(error != nullptr, c.m_error) << c.m_text;
+        EXPECT_EQ(SkillTextsOf(plan), c.m_skills) << c.m_text;
         plan.Reset(true);
     }
 }

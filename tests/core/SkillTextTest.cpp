@@ -34,14 +34,14 @@ std::streamoff PositionOf(std::istream& in) {
     return in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
 }
 
-struct WriteCase {
-    bool goTo;
-    Params params;
-    std::string text;
+struct CWriteCase {
+    bool m_goTo;
+    Params m_params;
+    std::string m_text;
 };
 
 TEST(SkillText, WritesNameAndQuotedParameters) {
-    const std::vector<WriteCase> cases = {
+    const std::vector<CWriteCase> cases = {
         {false, {"f"}, R"(Kick("f"))"},
         {true, {"1.5", "-2"}, R"(GoToPoint("1.5", "-2"))"},
         {false, {}, "Kick()"},
@@ -53,14 +53,14 @@ TEST(SkillText, WritesNameAndQuotedParameters) {
         // A value ends at its first NUL.
         {false, {std::string("ab\0\"cd", 6), "x"}, R"(Kick("ab", "x"))"},
     };
-    for (const WriteCase& c : cases) {
-        const auto skill = MakeSkill(c.goTo, c.params);
-        EXPECT_EQ(skill->ToString(), c.text);
+    for (const CWriteCase& c : cases) {
+        const auto skill = MakeSkill(c.m_goTo, c.m_params);
+        EXPECT_EQ(skill->ToString(), c.m_text);
         std::ostringstream out;
         out << "<";
         std::ostream& result = out << *skill;
         EXPECT_EQ(&result, &out);
-        EXPECT_EQ(out.str(), "<" + c.text);
+        EXPECT_EQ(out.str(), "<" + c.m_text);
     }
 }
 
@@ -72,14 +72,14 @@ TEST(SkillText, EscapeQuotesDoublesQuotesUpToTheFirstNul) {
     EXPECT_EQ(EscapeQuotes(std::string("\0abc", 4)), "");
 }
 
-struct ReadCase {
-    std::string text;
-    std::string name;
-    Params params;
+struct CReadCase {
+    std::string m_text;
+    std::string m_name;
+    Params m_params;
 };
 
 TEST(SkillText, ReadsNameAndParametersAndStopsBehindTheClosingParenthesis) {
-    const std::vector<ReadCase> cases = {
+    const std::vector<CReadCase> cases = {
         {R"(Kick("f"))", "Kick", {"f"}},
         {R"(GoToPoint("1.5", "-2"))", "GoToPoint", {"1.5", "-2"}},
         {R"(Kick("say ""hi"""))", "Kick", {R"(say"hi")"}},
@@ -95,15 +95,15 @@ TEST(SkillText, ReadsNameAndParametersAndStopsBehindTheClosingParenthesis) {
         {"Ki-ck()", "Ki-ck", {}},
         {R"(Kick("a"; "b"))", "Kick", {"a", "b"}},  // any character separates values
     };
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::istringstream in(c.text);
-        EXPECT_EQ(ReadSkillName(in), c.name);
+    for (const CReadCase& c : cases) {
+        SCOPED_TRACE(c.m_text);
+        std::istringstream in(c.m_text);
+        EXPECT_EQ(ReadSkillName(in), c.m_name);
         CKickHighSkill skill;
         skill.AddParam("left over");
         skill.Read(in);
-        EXPECT_EQ(ParamsOf(skill), c.params);
-        EXPECT_EQ(PositionOf(in), static_cast<std::streamoff>(c.text.size()));
+        EXPECT_EQ(ParamsOf(skill), c.m_params);
+        EXPECT_EQ(PositionOf(in), static_cast<std::streamoff>(c.m_text.size()));
         EXPECT_EQ(in.rdstate(), std::ios::goodbit);
 
         EXPECT_EQ(ReadSkillName(in), "");
@@ -144,14 +144,14 @@ TEST(SkillText, NoFurtherNameGivesTheEmptyName) {
 }
 
 // Where the text ends inside a skill, the skill is what was read so far.
-struct CutCase {
-    std::string text;
-    std::string name;
-    Params params;
+struct CCutCase {
+    std::string m_text;
+    std::string m_name;
+    Params m_params;
 };
 
 TEST(SkillText, TextEndingInsideASkillGivesWhatWasRead) {
-    const std::vector<CutCase> cases = {
+    const std::vector<CCutCase> cases = {
         {"Kick", "Kick", {}},
         {"Ki ck ", "Kick", {}},
         {"Kick(", "Kick", {}},
@@ -166,13 +166,13 @@ TEST(SkillText, TextEndingInsideASkillGivesWhatWasRead) {
         {R"(Kick("ab", "c)", "Kick", {"ab", "c"}},
         {R"(Kick("ab", "c")", "Kick", {"ab", "c"}},
     };
-    for (const CutCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::istringstream in(c.text);
-        EXPECT_EQ(ReadSkillName(in), c.name);
+    for (const CCutCase& c : cases) {
+        SCOPED_TRACE(c.m_text);
+        std::istringstream in(c.m_text);
+        EXPECT_EQ(ReadSkillName(in), c.m_name);
         CKickHighSkill skill;
         skill.Read(in);
-        EXPECT_EQ(ParamsOf(skill), c.params);
+        EXPECT_EQ(ParamsOf(skill), c.m_params);
         EXPECT_TRUE(in.eof());
         EXPECT_EQ(ReadSkillName(in), "");
     }
@@ -192,18 +192,18 @@ private:
     std::string m_text;
 };
 
-struct ThrowCase {
-    std::string text;  // what the buffer hands out before it throws
-    std::string name;
-    Params params;
-    Params paramsWhenPassedOn;  // without the value that was being read
+struct CThrowCase {
+    std::string m_text;  // what the buffer hands out before it throws
+    std::string m_name;
+    Params m_params;
+    Params m_paramsWhenPassedOn;  // without the value that was being read
 };
 
 // The readers behave as the stream's own extraction does: badbit set and
 // the buffer's exception kept, unless the stream's exception mask asks for
 // badbit; then the exception passes on.
 TEST(SkillText, BufferThatThrowsSetsBadbitOrPassesTheExceptionOnAsTheStreamAsks) {
-    const std::vector<ThrowCase> cases = {
+    const std::vector<CThrowCase> cases = {
         {"", "", {}, {}},
         {"  ,", "", {}, {}},
         {"Kic", "Kic", {}, {}},
@@ -213,10 +213,10 @@ TEST(SkillText, BufferThatThrowsSetsBadbitOrPassesTheExceptionOnAsTheStreamAsks)
         {R"(Kick("a",)", "Kick", {"a"}, {"a"}},  // in the raw reads
         {R"(Kick("a", "b)", "Kick", {"a", "b"}, {"a"}},
     };
-    for (const ThrowCase& c : cases) {
-        SCOPED_TRACE(c.text);
+    for (const CThrowCase& c : cases) {
+        SCOPED_TRACE(c.m_text);
         {
-            CThrowingBuf buf(c.text);
+            CThrowingBuf buf(c.m_text);
             std::istream in(&buf);
             std::string name;
             CKickHighSkill skill;
@@ -224,12 +224,12 @@ TEST(SkillText, BufferThatThrowsSetsBadbitOrPassesTheExceptionOnAsTheStreamAsks)
                 name = ReadSkillName(in);
                 if (!name.empty()) skill.Read(in);
             });
-            EXPECT_EQ(name, c.name);
-            EXPECT_EQ(ParamsOf(skill), c.params);
+            EXPECT_EQ(name, c.m_name);
+            EXPECT_EQ(ParamsOf(skill), c.m_params);
             EXPECT_TRUE(in.bad());
         }
         {
-            CThrowingBuf buf(c.text);
+            CThrowingBuf buf(c.m_text);
             std::istream in(&buf);
             in.exceptions(std::ios::badbit);
             CKickHighSkill skill;
@@ -239,7 +239,7 @@ TEST(SkillText, BufferThatThrowsSetsBadbitOrPassesTheExceptionOnAsTheStreamAsks)
             } catch (const std::runtime_error& error) {
                 EXPECT_STREQ(error.what(), "device lost");
             }
-            EXPECT_EQ(ParamsOf(skill), c.paramsWhenPassedOn);
+            EXPECT_EQ(ParamsOf(skill), c.m_paramsWhenPassedOn);
             EXPECT_TRUE(in.bad());
         }
     }

@@ -13,8 +13,8 @@ std::string Describe(const CChangeParse& parse) {
     for (const CChangeCommand& command : parse.m_commands) {
         static const char* const kWords[] = {"set", "delete", "clear", "insert"};
         out += kWords[static_cast<int>(command.m_kind)];
-        if (command.m_kind != EChangeKind::Clear) out += " " + std::to_string(command.m_index);
-        if (command.m_kind == EChangeKind::Set || command.m_kind == EChangeKind::Insert) {
+        if (command.m_kind != EChangeKind::kClear) out += " " + std::to_string(command.m_index);
+        if (command.m_kind == EChangeKind::kSet || command.m_kind == EChangeKind::kInsert) {
             out += " " + command.m_skill.m_name;
             for (const std::string& value : command.m_skill.m_values) out += " [" + value + "]";
         }

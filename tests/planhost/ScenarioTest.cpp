@@ -17,8 +17,8 @@ TEST(Scenario, MissingPartsTakeTheirDefaults) {
     EXPECT_TRUE(cycle.m_world.Players(0).empty() && cycle.m_world.Players(1).empty() &&
                 cycle.m_world.Flags().empty());
     ASSERT_EQ(cycle.m_send.size(), 2u);
-    EXPECT_EQ(cycle.m_send[0], EHostMessage::UpdateWorld);
-    EXPECT_EQ(cycle.m_send[1], EHostMessage::PlanAction);
+    EXPECT_EQ(cycle.m_send[0], EHostMessage::kUpdateWorld);
+    EXPECT_EQ(cycle.m_send[1], EHostMessage::kPlanAction);
 
     ASSERT_TRUE(ParseScenario("{}", scenario, error)) << error;
     EXPECT_TRUE(scenario.m_cycles.empty());
@@ -40,8 +40,8 @@ TEST(Scenario, ReadsPlanWorldAndMessages) {
     const CCycle& cycle = scenario.m_cycles.at(0);
     EXPECT_EQ(cycle.m_state, -7);
     ASSERT_EQ(cycle.m_send.size(), 2u);
-    EXPECT_EQ(cycle.m_send[0], EHostMessage::PlanAction);
-    EXPECT_EQ(cycle.m_send[1], EHostMessage::UpdateWorld);
+    EXPECT_EQ(cycle.m_send[0], EHostMessage::kPlanAction);
+    EXPECT_EQ(cycle.m_send[1], EHostMessage::kUpdateWorld);
     const CPlayerData& player = cycle.m_world.Players(1).at(0);
     EXPECT_EQ(cycle.m_world.FindPlayer(1, 4), &player);
     EXPECT_EQ(cycle.m_world.FindPlayer(0, 4), nullptr);

@@ -4,16 +4,16 @@
 
 CRecordLayout CRecordLayoutOfC(void) {
     CRecordLayout layout;
-    layout.createArgs = sizeof(CreateArgs);
-    layout.setCallbackArgs = sizeof(SetCallbackArgs);
-    layout.planTextFlagArgs = sizeof(PlanTextFlagArgs);
-    layout.planTextArgs = sizeof(PlanTextArgs);
-    layout.stateArgs = sizeof(StateArgs);
-    layout.logArgs = sizeof(LogArgs);
-    layout.submitPlanArgs = sizeof(SubmitPlanArgs);
-    layout.playerIdsArgs = sizeof(PlayerIdsArgs);
-    layout.playerKeyArgs = sizeof(PlayerKeyArgs);
-    layout.playerDataArgs = sizeof(PlayerDataArgs);
-    layout.flagListArgs = sizeof(FlagListArgs);
+    layout.m_createArgs = sizeof(CreateArgs);
+    layout.m_setCallbackArgs = sizeof(SetCallbackArgs);
+    layout.m_planTextFlagArgs = sizeof(PlanTextFlagArgs);
+    layout.m_planTextArgs = sizeof(PlanTextArgs);
+    layout.m_stateArgs = sizeof(StateArgs);
+    layout.m_logArgs = sizeof(LogArgs);
+    layout.m_submitPlanArgs = sizeof(SubmitPlanArgs);
+    layout.m_playerIdsArgs = sizeof(PlayerIdsArgs);
+    layout.m_playerKeyArgs = sizeof(PlayerKeyArgs);
+    layout.m_playerDataArgs = sizeof(PlayerDataArgs);
+    layout.m_flagListArgs = sizeof(FlagListArgs);
     return layout;
 }

@@ -9,8 +9,8 @@ extern "C" {
 #endif
 
 typedef struct CRecordLayout {
-    size_t createArgs, setCallbackArgs, planTextFlagArgs, planTextArgs, stateArgs, logArgs, submitPlanArgs,
-        playerIdsArgs, playerKeyArgs, playerDataArgs, flagListArgs;
+    size_t m_createArgs, m_setCallbackArgs, m_planTextFlagArgs, m_planTextArgs, m_stateArgs, m_logArgs, m_submitPlanArgs,
+        m_playerIdsArgs, m_playerKeyArgs, m_playerDataArgs, m_flagListArgs;
 } CRecordLayout;
 
 CRecordLayout CRecordLayoutOfC(void);

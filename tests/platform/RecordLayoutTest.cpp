@@ -11,31 +11,31 @@
 
 namespace {
 
-struct RecordCase {
-    const char* name;
-    std::size_t sizeInCpp;
-    std::size_t sizeInC;
-    std::size_t members;
+struct CRecordCase {
+    const char* m_name;
+    std::size_t m_sizeInCpp;
+    std::size_t m_sizeInC;
+    std::size_t m_members;
 };
 
 TEST(RecordLayout, EveryMemberIsOnePointerWideInCAndCpp) {
     const CRecordLayout c = CRecordLayoutOfC();
-    const RecordCase cases[] = {
-        {"CreateArgs", sizeof(CreateArgs), c.createArgs, 1},
-        {"SetCallbackArgs", sizeof(SetCallbackArgs), c.setCallbackArgs, 1},
-        {"PlanTextFlagArgs", sizeof(PlanTextFlagArgs), c.planTextFlagArgs, 1},
-        {"PlanTextArgs", sizeof(PlanTextArgs), c.planTextArgs, 1},
-        {"StateArgs", sizeof(StateArgs), c.stateArgs, 1},
-        {"LogArgs", sizeof(LogArgs), c.logArgs, 2},
-        {"SubmitPlanArgs", sizeof(SubmitPlanArgs), c.submitPlanArgs, 1},
-        {"PlayerIdsArgs", sizeof(PlayerIdsArgs), c.playerIdsArgs, 4},
-        {"PlayerKeyArgs", sizeof(PlayerKeyArgs), c.playerKeyArgs, 2},
-        {"PlayerDataArgs", sizeof(PlayerDataArgs), c.playerDataArgs, 3},
-        {"FlagListArgs", sizeof(FlagListArgs), c.flagListArgs, 4},
+    const CRecordCase cases[] = {
+        {"CreateArgs", sizeof(CreateArgs), c.m_createArgs, 1},
+        {"SetCallbackArgs", sizeof(SetCallbackArgs), c.m_setCallbackArgs, 1},
+        {"PlanTextFlagArgs", sizeof(PlanTextFlagArgs), c.m_planTextFlagArgs, 1},
+        {"PlanTextArgs", sizeof(PlanTextArgs), c.m_planTextArgs, 1},
+        {"StateArgs", sizeof(StateArgs), c.m_stateArgs, 1},
+        {"LogArgs", sizeof(LogArgs), c.m_logArgs, 2},
+        {"SubmitPlanArgs", sizeof(SubmitPlanArgs), c.m_submitPlanArgs, 1},
+        {"PlayerIdsArgs", sizeof(PlayerIdsArgs), c.m_playerIdsArgs, 4},
+        {"PlayerKeyArgs", sizeof(PlayerKeyArgs), c.m_playerKeyArgs, 2},
+        {"PlayerDataArgs", sizeof(PlayerDataArgs), c.m_playerDataArgs, 3},
+        {"FlagListArgs", sizeof(FlagListArgs), c.m_flagListArgs, 4},
     };
-    for (const RecordCase& record : cases) {
-        EXPECT_EQ(record.sizeInCpp, record.members * sizeof(void*)) << record.name;
-        EXPECT_EQ(record.sizeInC, record.sizeInCpp) << record.name;
+    for (const CRecordCase& record : cases) {
+        EXPECT_EQ(record.m_sizeInCpp, record.m_members * sizeof(void*)) << record.m_name;
+        EXPECT_EQ(record.m_sizeInC, record.m_sizeInCpp) << record.m_name;
     }
 }
 

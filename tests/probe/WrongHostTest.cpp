@@ -36,24 +36,24 @@ public:
 
     void Answer(const CDecodedRequest& request, std::vector<std::string>& /*defects*/) override {
         switch (request.m_kind) {
-            case ERequest::GetActionPlan:
+            case ERequest::kGetActionPlan:
                 if (request.m_flag == 1) {
                     m_text = m_plan.ToText();
                     *request.m_planText->ppText = m_text.c_str();
                 }
                 break;
-            case ERequest::GetState:
+            case ERequest::kGetState:
                 *request.m_state->pState = 3;
                 if (m_mistake == EMistake::kMessageFromInsideTheCallback && !m_nested) {
                     m_nested = true;
                     m_session->Send(IPC_UPDATE_WORLD);
                 }
                 break;
-            case ERequest::GetPlayerIds: AnswerIds(*request.m_playerIds, request.m_countsOnly); break;
-            case ERequest::GetPlayer: AnswerPlayer(*request.m_playerKey, *request.m_playerData); break;
-            case ERequest::GetFlags: AnswerFlags(*request.m_flagList, request.m_countsOnly); break;
-            case ERequest::Log: m_log.push_back(request.m_log->pszText); break;
-            case ERequest::SubmitPlan: Apply(request.m_submit->pszText); break;
+            case ERequest::kGetPlayerIds: AnswerIds(*request.m_playerIds, request.m_countsOnly); break;
+            case ERequest::kGetPlayer: AnswerPlayer(*request.m_playerKey, *request.m_playerData); break;
+            case ERequest::kGetFlags: AnswerFlags(*request.m_flagList, request.m_countsOnly); break;
+            case ERequest::kLog: m_log.push_back(request.m_log->pszText); break;
+            case ERequest::kSubmitPlan: Apply(request.m_submit->pszText); break;
         }
     }
 
@@ -111,7 +111,7 @@ private:
     void ApplyOne(const CChangeCommand& command) {
         const int count = m_plan.GetCount();
         switch (command.m_kind) {
-            case EChangeKind::Set:
+            case EChangeKind::kSet:
                 if (m_mistake == EMistake::kSetReplacesTheSkill && IsInPlan(command.m_index, count)) {
                     m_plan.Delete(command.m_index);
                     m_plan.Insert(command.m_index, command.m_skill);
@@ -119,13 +119,13 @@ private:
                     m_plan.Set(command.m_index, command.m_skill);
                 }
                 break;
-            case EChangeKind::Delete:
+            case EChangeKind::kDelete:
                 m_plan.Delete(m_mistake == EMistake::kDeletePastTheEndTakesTheLast && command.m_index >= count
                                   ? -1
                                   : command.m_index);
                 break;
-            case EChangeKind::Clear: m_plan.Clear(); break;
-            case EChangeKind::Insert:
+            case EChangeKind::kClear: m_plan.Clear(); break;
+            case EChangeKind::kInsert:
                 m_plan.Insert(m_mistake == EMistake::kNegativeInsertAtTheFront && command.m_index < 0 ? 0
                                                                                                    : command.m_index,
                               command.m_skill);

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr ESkillMark K = ESkillMark::Kept;
-constexpr ESkillMark I = ESkillMark::Inserted;
-constexpr ESkillMark S = ESkillMark::Set;
-constexpr ESkillMark D = ESkillMark::Deleted;
+constexpr ESkillMark K = ESkillMark::kKept;
+constexpr ESkillMark I = ESkillMark::kInserted;
+constexpr ESkillMark S = ESkillMark::kSet;
+constexpr ESkillMark D = ESkillMark::kDeleted;
 
 std::vector<ESkillMark> Marks(const std::vector<CMarkedSkill>& skills) {
     std::vector<ESkillMark> marks;

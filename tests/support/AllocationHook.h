@@ -24,12 +24,12 @@ void FailNth(long k);
 bool FailureDelivered();
 
 // Arms FailNth(k) for its lifetime and disarms at the end.
-class ScopedFailure {
+class CScopedFailure {
 public:
-    explicit ScopedFailure(long k) { FailNth(k); }
-    ScopedFailure(const ScopedFailure&) = delete;
-    ScopedFailure& operator=(const ScopedFailure&) = delete;
-    ~ScopedFailure() { FailNth(0); }
+    explicit CScopedFailure(long k) { FailNth(k); }
+    CScopedFailure(const CScopedFailure&) = delete;
+    CScopedFailure& operator=(const CScopedFailure&) = delete;
+    ~CScopedFailure() { FailNth(0); }
 };
 
 }  // namespace allocation_hook

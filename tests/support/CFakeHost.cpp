@@ -84,26 +84,26 @@ void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>&
     record.m_wparam = request.m_wparam;
     record.m_lparam = request.m_lparam;
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             AnswerPlanText(record, request);
             break;
-        case ERequest::GetState:
+        case ERequest::kGetState:
             *request.m_state->pState = m_script.m_state;
             break;
-        case ERequest::Log:
+        case ERequest::kLog:
             record.m_kind = *request.m_log->pKind;
             if (m_recordDetails) record.m_text = request.m_log->pszText;
             break;
-        case ERequest::SubmitPlan:
+        case ERequest::kSubmitPlan:
             if (m_recordDetails) record.m_text = request.m_submit->pszText;
             break;
-        case ERequest::GetPlayerIds:
+        case ERequest::kGetPlayerIds:
             AnswerPlayerIds(record, *request.m_playerIds);
             break;
-        case ERequest::GetPlayer:
+        case ERequest::kGetPlayer:
             AnswerPlayer(record, *request.m_playerKey, *request.m_playerData);
             break;
-        case ERequest::GetFlags:
+        case ERequest::kGetFlags:
             AnswerFlags(record, *request.m_flagList);
             break;
     }

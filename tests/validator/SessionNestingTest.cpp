@@ -37,7 +37,7 @@ void IPC_CDECL Entry(std::int32_t msg, void* wparam, void* lparam) {
 class CNestingHost : public CHostAnswers, public CSessionObserver {
 public:
     void Answer(const CDecodedRequest& request, std::vector<std::string>& /*defects*/) override {
-        if (request.m_kind == ERequest::GetActionPlan && request.m_flag == 1) {
+        if (request.m_kind == ERequest::kGetActionPlan && request.m_flag == 1) {
             *request.m_planText->ppText = "";
             if (m_nested != 0 && !m_inside) {
                 m_inside = true;
@@ -45,7 +45,7 @@ public:
                 m_inside = false;
             }
         }
-        if (request.m_kind == ERequest::GetState) *request.m_state->pState = 0;
+        if (request.m_kind == ERequest::kGetState) *request.m_state->pState = 0;
     }
     void OnBreach(const CBreach& breach) override {
         m_breaches.push_back(std::to_string(breach.m_message) + " " + breach.m_request + ": " +

@@ -125,9 +125,9 @@ std::vector<EHostMessage> ReadSend(const json& value, const std::string& path) {
         if (!list[i].is_string()) Fail(at, expected, list[i]);
         const std::string& word = list[i].get_ref<const std::string&>();
         if (word == "update_world") {
-            send.push_back(EHostMessage::UpdateWorld);
+            send.push_back(EHostMessage::kUpdateWorld);
         } else if (word == "plan_action") {
-            send.push_back(EHostMessage::PlanAction);
+            send.push_back(EHostMessage::kPlanAction);
         } else {
             throw CScenarioError{at, "expected " + expected + ", got \"" + word + "\""};
         }
@@ -142,7 +142,7 @@ void RequireWorldIsSent(const json& value, const std::string& path, const CCycle
         const json* v = Member(value, key);
         if (v == nullptr || v->empty()) continue;
         for (const EHostMessage message : cycle.m_send) {
-            if (message == EHostMessage::UpdateWorld) return;
+            if (message == EHostMessage::kUpdateWorld) return;
         }
         throw CScenarioError{path + "/" + key, "world data in a cycle whose \"send\" has no \"update_world\""};
     }

@@ -10,13 +10,13 @@
 #include "CHostPlan.h"
 #include "CHostWorld.h"
 
-enum class EHostMessage { UpdateWorld, PlanAction };
+enum class EHostMessage { kUpdateWorld, kPlanAction };
 
 // One game cycle: what the host answers and which work messages it sends.
 struct CCycle {
     std::int32_t m_state = 0;
     CHostWorld m_world;
-    std::vector<EHostMessage> m_send{EHostMessage::UpdateWorld, EHostMessage::PlanAction};
+    std::vector<EHostMessage> m_send{EHostMessage::kUpdateWorld, EHostMessage::kPlanAction};
 };
 
 // The most cycles a scenario holds (--repeat plays more): with the file-size

@@ -3,28 +3,28 @@
 #include "ApplyChanges.h"
 #include "ChangeText.h"
 
-const CCycle CScenarioAnswers::s_noCycle;
+const CCycle CScenarioAnswers::kNoCycle;
 
 void CScenarioAnswers::Answer(const CDecodedRequest& request, std::vector<std::string>& defects) {
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             AnswerPlanText(request);
             break;
-        case ERequest::GetState:
+        case ERequest::kGetState:
             *request.m_state->pState = m_cycle->m_state;
             break;
-        case ERequest::GetPlayerIds:
+        case ERequest::kGetPlayerIds:
             AnswerPlayerIds(*request.m_playerIds, request.m_countsOnly);
             break;
-        case ERequest::GetPlayer:
+        case ERequest::kGetPlayer:
             AnswerPlayer(request);
             break;
-        case ERequest::GetFlags:
+        case ERequest::kGetFlags:
             AnswerFlags(*request.m_flagList, request.m_countsOnly, defects);
             break;
-        case ERequest::Log:
+        case ERequest::kLog:
             break;
-        case ERequest::SubmitPlan:
+        case ERequest::kSubmitPlan:
             ApplyChangeText(request.m_submit->pszText, defects);
             break;
     }

@@ -16,8 +16,10 @@ public:
 
     void SetCycle(const CCycle& cycle) { m_cycle = &cycle; }
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
-    // A plan text the plug-in never gave back is freed.
-    void MessageEnded() override { m_planTexts.Clear(); }
+    // A plan text the plug-in never gave back is freed when the message it
+    // was handed over in ends.
+    void MessageBegan() override { m_planTexts.BeginMessage(); }
+    void MessageEnded() override { m_planTexts.EndMessage(); }
 
     const CHostPlan& Plan() const { return m_plan; }
 
@@ -29,7 +31,7 @@ private:
     void ApplyChangeText(const char* text, std::vector<std::string>& defects);
 
     CHostPlan m_plan;
-    const CCycle* m_cycle = &s_noCycle;
+    const CCycle* m_cycle = &kNoCycle;
     // The plan text handed out by the first IPC_GET_ACTION_PLAN call, kept
     // until the second.
     CLentPlanTexts m_planTexts;
@@ -38,7 +40,7 @@ private:
     // player is found without a look-up.
     std::size_t m_nextPlayer[2] = {0, 0};
 
-    static const CCycle s_noCycle;
+    static const CCycle kNoCycle;
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H

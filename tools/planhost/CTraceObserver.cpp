@@ -31,33 +31,33 @@ void WriteRequest(CTraceLine& line, const CDecodedRequest& request) {
     line.Begin(RequestName(request.m_code));
     line.Int("code", request.m_code);
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             line.Int("acquire", request.m_flag);
             if (request.m_flag == 1 && *request.m_planText->ppText != nullptr) {
                 line.Text("text", *request.m_planText->ppText);
             }
             break;
-        case ERequest::GetState:
+        case ERequest::kGetState:
             line.Int("state", *request.m_state->pState);
             break;
-        case ERequest::GetPlayerIds:
+        case ERequest::kGetPlayerIds:
             AddPlayerIds(line, request);
             break;
-        case ERequest::GetPlayer:
+        case ERequest::kGetPlayer:
             line.Int("list", request.m_flag == 1 ? 1 : 2);
             line.Int("id", *request.m_playerKey->pId);
             line.Double("scalar", *request.m_playerData->pScalar);
             line.Vector("vec1", *request.m_playerData->pVec1);
             line.Vector("vec2", *request.m_playerData->pVec2);
             break;
-        case ERequest::GetFlags:
+        case ERequest::kGetFlags:
             AddFlags(line, request);
             break;
-        case ERequest::Log:
+        case ERequest::kLog:
             line.Int("kind", *request.m_log->pKind);
             line.Text("text", request.m_log->pszText);
             break;
-        case ERequest::SubmitPlan:
+        case ERequest::kSubmitPlan:
             line.Text("text", request.m_submit->pszText);
             break;
     }
@@ -105,8 +105,8 @@ void CTraceObserver::OnMessageReturned(std::int32_t msg, std::int32_t reply) {
 
 void CTraceObserver::OnRequest(const CDecodedRequest& request) {
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (request.m_kind == ERequest::SubmitPlan) m_submitted = true;
-    if (request.m_kind == ERequest::GetActionPlan && request.m_flag == 1 && *request.m_planText->ppText != nullptr) {
+    if (request.m_kind == ERequest::kSubmitPlan) m_submitted = true;
+    if (request.m_kind == ERequest::kGetActionPlan && request.m_flag == 1 && *request.m_planText->ppText != nullptr) {
         m_handed = true;
         m_handedText = *request.m_planText->ppText;
     }

@@ -93,7 +93,7 @@ bool StoreCheckNames(const char* option, const std::string& value, std::vector<s
 
 // --json and --quiet are each given once; given both, they clash.
 bool StoreOutput(COptions& options, EOutput output, std::string& error) {
-    if (options.m_output != EOutput::Text) {
+    if (options.m_output != EOutput::kText) {
         error = "--json and --quiet cannot be combined";
         return false;
     }
@@ -109,9 +109,9 @@ const std::vector<COptionSpec> kOptions = {
      kPlayMode | kValidateMode | kReplayMode,
      [](COptions& o, const char* v, std::string& e) { return StorePath("--plugin", v, o.m_plugin, e); }},
     {"--json", nullptr, "print the events as JSON lines", kPlayMode | kValidateMode,
-     [](COptions& o, const char*, std::string& e) { return StoreOutput(o, EOutput::Json, e); }},
+     [](COptions& o, const char*, std::string& e) { return StoreOutput(o, EOutput::kJson, e); }},
     {"--quiet", nullptr, "print only the host's final plan (and any problem)", kPlayMode,
-     [](COptions& o, const char*, std::string& e) { return StoreOutput(o, EOutput::Quiet, e); }},
+     [](COptions& o, const char*, std::string& e) { return StoreOutput(o, EOutput::kQuiet, e); }},
     {"--expect", "TRACE",
      "compare the events with a recorded --json trace, byte\nfor byte, whatever is printed; report the first\n"
      "difference and exit 1 if they differ",

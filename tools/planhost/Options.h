@@ -14,7 +14,7 @@ constexpr long long kDefaultTimeoutSeconds = 10;
 constexpr long long kMaxTimeoutSeconds = 86400;
 
 // What is printed; --expect and --record combine with each of them.
-enum class EOutput { Text, Json, Quiet };
+enum class EOutput { kText, kJson, kQuiet };
 
 struct COptions {
     std::string m_scenario;
@@ -22,7 +22,7 @@ struct COptions {
     std::string m_expectTrace;  // empty: no comparison
     std::string m_recordFile;   // empty: no recording
     std::string m_report;       // empty: no report page
-    EOutput m_output = EOutput::Text;
+    EOutput m_output = EOutput::kText;
     long long m_repeat = 1;
     long long m_timeoutSeconds = kDefaultTimeoutSeconds;  // --timeout: the longest one message may take
     bool m_help = false;

@@ -5,7 +5,7 @@
 namespace {
 
 std::int32_t MessageCode(EHostMessage message) {
-    return message == EHostMessage::PlanAction ? IPC_PLAN_ACTION : IPC_UPDATE_WORLD;
+    return message == EHostMessage::kPlanAction ? IPC_PLAN_ACTION : IPC_UPDATE_WORLD;
 }
 
 }  // namespace

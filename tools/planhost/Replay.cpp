@@ -53,10 +53,14 @@ void WriteInts(const json& values, std::int32_t* out, std::int32_t room) {
     for (std::size_t i = 0; i < values.size() && static_cast<std::int32_t>(i) < room; ++i) out[i] = Int(values[i]);
 }
 
+class CReplayer;
+// The replayer the callback serves: the callback carries no context.
+CReplayer* g_pCurrent = nullptr;
+
 class CReplayer {
 public:
-    CReplayer(IPCProcessMsgFn entry, std::string name) : m_entry(entry), m_name(std::move(name)) { s_current = this; }
-    ~CReplayer() { s_current = nullptr; }
+    CReplayer(IPCProcessMsgFn entry, std::string name) : m_entry(entry), m_name(std::move(name)) { g_pCurrent = this; }
+    ~CReplayer() { g_pCurrent = nullptr; }
 
     // False once a difference was found.
     bool PlayTopLevel(const json& message) {
@@ -75,9 +79,9 @@ private:
     };
 
     static void IPC_CDECL Callback(std::int32_t code, void* wparam, void* lparam) {
-        if (s_current == nullptr) return;
+        if (g_pCurrent == nullptr) return;
         try {
-            s_current->OnRequest(code, wparam, lparam);
+            g_pCurrent->OnRequest(code, wparam, lparam);
         } catch (...) {
         }
     }
@@ -146,7 +150,7 @@ private:
         const char* name = RequestName(code);
         const bool admitted = name != nullptr && m_rules.Admit(request, decoded.m_usable, defects);
         const bool readable = name != nullptr && decoded.m_usable;
-        if (admitted && readable && request.m_kind == ERequest::SubmitPlan) CheckChangeText(request, defects);
+        if (admitted && readable && request.m_kind == ERequest::kSubmitPlan) CheckChangeText(request, defects);
         const CPresentedCounts presented = PresentedCounts(request, readable);
         CJsonLineWriter live;
         AppendPluginSide(live, request, readable, presented, defects);
@@ -171,7 +175,7 @@ private:
 
     void Answer(const CDecodedRequest& request, const json& out, const CPresentedCounts& presented) {
         switch (request.m_kind) {
-            case ERequest::GetActionPlan: {
+            case ERequest::kGetActionPlan: {
                 if (request.m_flag != 1 || !out.contains("text")) return;
                 std::string text;
                 std::string error;
@@ -184,10 +188,10 @@ private:
                 }
                 return;
             }
-            case ERequest::GetState:
+            case ERequest::kGetState:
                 *request.m_state->pState = Int(out.value("state", json(0)));
                 return;
-            case ERequest::GetPlayerIds: {
+            case ERequest::kGetPlayerIds: {
                 PlayerIdsArgs& args = *request.m_playerIds;
                 *args.pCount1 = Int(out.value("count1", json(0)));
                 *args.pCount2 = Int(out.value("count2", json(0)));
@@ -196,12 +200,12 @@ private:
                 WriteInts(out.value("ids2", json::array()), args.pIds2, presented.m_second);
                 return;
             }
-            case ERequest::GetPlayer:
+            case ERequest::kGetPlayer:
                 *request.m_playerData->pScalar = Double(out.value("scalar", json()));
                 WriteVector(out.value("vec1", json()), request.m_playerData->pVec1);
                 WriteVector(out.value("vec2", json()), request.m_playerData->pVec2);
                 return;
-            case ERequest::GetFlags: {
+            case ERequest::kGetFlags: {
                 FlagListArgs& args = *request.m_flagList;
                 *args.pCount = Int(out.value("count", json(0)));
                 if (request.m_countsOnly) return;
@@ -216,8 +220,8 @@ private:
                 }
                 return;
             }
-            case ERequest::Log:
-            case ERequest::SubmitPlan:
+            case ERequest::kLog:
+            case ERequest::kSubmitPlan:
                 return;
         }
     }
@@ -240,8 +244,6 @@ private:
                   << "planhost: nothing more was served or sent\n";
     }
 
-    static CReplayer* s_current;
-
     IPCProcessMsgFn m_entry;
     std::string m_name;
     CConversation m_rules;
@@ -252,8 +254,6 @@ private:
     long long m_requests = 0;
     bool m_stopped = false;
 };
-
-CReplayer* CReplayer::s_current = nullptr;
 
 }  // namespace
 

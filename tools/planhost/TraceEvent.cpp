@@ -36,12 +36,12 @@ void ShowVector(std::string& out, const IPCVector3D& vector) {
 }
 
 void ShowHex(std::string& out, std::int64_t code) {
-    static const char digits[] = "0123456789abcdef";
+    static const char kDigits[] = "0123456789abcdef";
     char text[16];
     std::size_t length = 0;
     auto value = static_cast<std::uint32_t>(code);
     do {
-        text[length++] = digits[value & 0xf];
+        text[length++] = kDigits[value & 0xf];
         value >>= 4;
     } while (value != 0);
     out += "0x";
@@ -64,14 +64,14 @@ CTraceLine::CMember& CTraceLine::Add(std::string_view key, EKind kind) {
     return member;
 }
 
-void CTraceLine::Int(std::string_view key, std::int64_t value) { Add(key, EKind::Int).m_int = value; }
-void CTraceLine::Double(std::string_view key, double value) { Add(key, EKind::Double).m_double = value; }
-void CTraceLine::Text(std::string_view key, std::string_view bytes) { Add(key, EKind::Text).m_text = bytes; }
-void CTraceLine::Vector(std::string_view key, const IPCVector3D& vector) { Add(key, EKind::Vector).m_vector = &vector; }
-void CTraceLine::Flags(std::string_view key, const FlagListArgs& flags) { Add(key, EKind::Flags).m_flags = &flags; }
+void CTraceLine::Int(std::string_view key, std::int64_t value) { Add(key, EKind::kInt).m_int = value; }
+void CTraceLine::Double(std::string_view key, double value) { Add(key, EKind::kDouble).m_double = value; }
+void CTraceLine::Text(std::string_view key, std::string_view bytes) { Add(key, EKind::kText).m_text = bytes; }
+void CTraceLine::Vector(std::string_view key, const IPCVector3D& vector) { Add(key, EKind::kVector).m_vector = &vector; }
+void CTraceLine::Flags(std::string_view key, const FlagListArgs& flags) { Add(key, EKind::kFlags).m_flags = &flags; }
 
 void CTraceLine::Ids(std::string_view key, const std::int32_t* ids, std::int32_t count) {
-    CMember& member = Add(key, EKind::Ids);
+    CMember& member = Add(key, EKind::kIds);
     member.m_ids = ids;
     member.m_int = count;
 }
@@ -87,7 +87,7 @@ const CTraceLine::CMember* CTraceLine::Find(std::string_view key) const {
 
 std::int64_t CTraceLine::IntOf(std::string_view key) const {
     const CMember* member = Find(key);
-    return member != nullptr && member->m_kind == EKind::Int ? member->m_int : 0;
+    return member != nullptr && member->m_kind == EKind::kInt ? member->m_int : 0;
 }
 
 std::string_view CTraceLine::Json() const {
@@ -99,16 +99,16 @@ std::string_view CTraceLine::Json() const {
         const CMember& member = m_members[i];
         m_json.Key(member.m_key);
         switch (member.m_kind) {
-            case EKind::Int: m_json.Int(member.m_int); break;
-            case EKind::Double: m_json.Double(member.m_double); break;
-            case EKind::Text: m_json.Text(member.m_text); break;
-            case EKind::Vector: WriteVector(m_json, *member.m_vector); break;
-            case EKind::Ids:
+            case EKind::kInt: m_json.Int(member.m_int); break;
+            case EKind::kDouble: m_json.Double(member.m_double); break;
+            case EKind::kText: m_json.Text(member.m_text); break;
+            case EKind::kVector: WriteVector(m_json, *member.m_vector); break;
+            case EKind::kIds:
                 m_json.BeginArray();
                 for (std::int64_t k = 0; k < member.m_int; ++k) m_json.Int(member.m_ids[k]);
                 m_json.EndArray();
                 break;
-            case EKind::Flags: {
+            case EKind::kFlags: {
                 const FlagListArgs& flags = *member.m_flags;
                 m_json.BeginArray();
                 for (std::int32_t k = 0; k < *flags.pCount; ++k) {
@@ -136,18 +136,18 @@ void CTraceLine::WriteReadableMembers(std::string& out, std::string_view skip) c
         if (member.m_key == skip) continue;
         out += ' ';
         out += member.m_key;
-        if (member.m_kind == EKind::Text && i + 1 == m_count && !member.m_text.empty()) {
+        if (member.m_kind == EKind::kText && i + 1 == m_count && !member.m_text.empty()) {
             out += ": ";
             AppendPrintableText(out, member.m_text);
             continue;
         }
         out += '=';
         switch (member.m_kind) {
-            case EKind::Int: AppendJsonInt(out, member.m_int); break;
-            case EKind::Double: AppendJsonDouble(out, member.m_double); break;
-            case EKind::Text: AppendLosslessText(out, member.m_text); break;
-            case EKind::Vector: ShowVector(out, *member.m_vector); break;
-            case EKind::Ids:
+            case EKind::kInt: AppendJsonInt(out, member.m_int); break;
+            case EKind::kDouble: AppendJsonDouble(out, member.m_double); break;
+            case EKind::kText: AppendLosslessText(out, member.m_text); break;
+            case EKind::kVector: ShowVector(out, *member.m_vector); break;
+            case EKind::kIds:
                 out += '[';
                 for (std::int64_t k = 0; k < member.m_int; ++k) {
                     if (k != 0) out += ", ";
@@ -155,7 +155,7 @@ void CTraceLine::WriteReadableMembers(std::string& out, std::string_view skip) c
                 }
                 out += ']';
                 break;
-            case EKind::Flags: {
+            case EKind::kFlags: {
                 const FlagListArgs& flags = *member.m_flags;
                 out += '[';
                 for (std::int32_t k = 0; k < *flags.pCount; ++k) {

@@ -45,10 +45,10 @@ public:
     const std::string& Readable() const;
 
 private:
-    enum class EKind { Int, Double, Text, Vector, Ids, Flags };
+    enum class EKind { kInt, kDouble, kText, kVector, kIds, kFlags };
     struct CMember {
         std::string_view m_key;
-        EKind m_kind = EKind::Int;
+        EKind m_kind = EKind::kInt;
         std::int64_t m_int = 0;
         double m_double = 0;
         std::string_view m_text;

@@ -10,7 +10,7 @@ void WriteLine(std::ostream& out, std::string_view line) {
 }  // namespace
 
 void CStreamSink::Emit(const CTraceLine& event) {
-    WriteLine(m_out, m_format == ETraceFormat::Json ? event.Json() : event.Readable());
+    WriteLine(m_out, m_format == ETraceFormat::kJson ? event.Json() : event.Readable());
 }
 
 void CProblemSink::Emit(const CTraceLine& event) {

@@ -7,7 +7,7 @@
 
 #include "TraceEvent.h"
 
-enum class ETraceFormat { Text, Json };
+enum class ETraceFormat { kText, kJson };
 
 // One line per event, ended by "\n" alone on every platform (the stream must
 // be in binary mode for that on Windows).

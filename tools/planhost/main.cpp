@@ -105,11 +105,11 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     }
 
     CTraceObserver trace;
-    CStreamSink printed(std::cout, options.m_output == EOutput::Json ? ETraceFormat::Json : ETraceFormat::Text);
+    CStreamSink printed(std::cout, options.m_output == EOutput::kJson ? ETraceFormat::kJson : ETraceFormat::kText);
     CProblemSink problems(std::cerr);
-    CStreamSink recorded(recordFile.Stream(), ETraceFormat::Json);
+    CStreamSink recorded(recordFile.Stream(), ETraceFormat::kJson);
     CComparisonNote note(expect, "planhost: " + EscapeForTerminal(options.m_scenario) + ": ", record);
-    if (options.m_output != EOutput::Quiet) trace.AddSink(printed);
+    if (options.m_output != EOutput::kQuiet) trace.AddSink(printed);
     if (recordFile.IsOpen()) trace.AddSink(recorded);
     if (expecting) {
         trace.AddSink(expect);
@@ -123,8 +123,8 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
         trace.AddSink(*report);
     }
     const bool tracing =
-        options.m_output != EOutput::Quiet || recordFile.IsOpen() || expecting || report.has_value();
-    if (tracing && options.m_output == EOutput::Quiet) trace.AddSink(problems);
+        options.m_output != EOutput::kQuiet || recordFile.IsOpen() || expecting || report.has_value();
+    if (tracing && options.m_output == EOutput::kQuiet) trace.AddSink(problems);
     CBreachPrinter breaches;
     CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
 
@@ -151,7 +151,7 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
         progress.SetPhase(ESessionPhase::kRunning);
     }
 
-    if (options.m_output == EOutput::Quiet) std::cout << answers.Plan().ToText() << '\n';
+    if (options.m_output == EOutput::kQuiet) std::cout << answers.Plan().ToText() << '\n';
     std::cout.flush();
     if (!std::cout) return Fail("cannot write to the standard output");
     if (recordFile.IsOpen() && !recordFile.Commit()) return Fail(options.m_recordFile + ": cannot write the record file");
@@ -166,7 +166,7 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
         std::string difference;
         const bool matches = expect.Matches(difference);
         // Under --quiet only a difference is worth a line.
-        if (!matches || options.m_output != EOutput::Quiet) {
+        if (!matches || options.m_output != EOutput::kQuiet) {
             std::cerr << "planhost: " << EscapeForTerminal(options.m_scenario) << ": " << difference << '\n';
         }
         if (!matches) status = kExitBroken;
@@ -212,13 +212,13 @@ int Run(int argc, char** argv) {
     supervision.m_arguments.assign(argv + 1, argv + argc);
     const std::string pluginPath = PluginPath(options, argv[0]);
     if (options.m_validate && options.m_list) {
-        ListChecks(options.m_output == EOutput::Json);
+        ListChecks(options.m_output == EOutput::kJson);
         return kExitOk;
     }
     if (options.m_validate) {
         if (child) RunAsChild(ValidatorWork(task, pluginPath));
         CValidateOptions validate;
-        validate.m_json = options.m_output == EOutput::Json;
+        validate.m_json = options.m_output == EOutput::kJson;
         validate.m_strict = options.m_strict;
         validate.m_only = options.m_onlyChecks;
         validate.m_skip = options.m_skipChecks;

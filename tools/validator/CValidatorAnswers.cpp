@@ -17,24 +17,24 @@ std::string Excerpt(const std::string& text) {
 
 void CValidatorAnswers::Answer(const CDecodedRequest& request, std::vector<std::string>& defects) {
     switch (request.m_kind) {
-        case ERequest::GetActionPlan:
+        case ERequest::kGetActionPlan:
             AnswerPlanText(request);
             break;
-        case ERequest::GetState:
+        case ERequest::kGetState:
             *request.m_state->pState = m_state;
             break;
-        case ERequest::GetPlayerIds:
+        case ERequest::kGetPlayerIds:
             AnswerPlayerIds(request);
             break;
-        case ERequest::GetPlayer:
+        case ERequest::kGetPlayer:
             AnswerPlayer(request);
             break;
-        case ERequest::GetFlags:
+        case ERequest::kGetFlags:
             AnswerFlags(request);
             break;
-        case ERequest::Log:
+        case ERequest::kLog:
             break;
-        case ERequest::SubmitPlan:
+        case ERequest::kSubmitPlan:
             ReadSubmission(request, defects);
             break;
     }
@@ -48,17 +48,17 @@ void CValidatorAnswers::AnswerPlanText(const CDecodedRequest& request) {
         return;
     }
     switch (m_planText) {
-        case EPlanText::Plan:
+        case EPlanText::kPlan:
             *request.m_planText->ppText = m_texts.Hand(exchange, m_plan.ToText());
             break;
-        case EPlanText::Given:
+        case EPlanText::kGiven:
             *request.m_planText->ppText = m_texts.Hand(exchange, m_text);
             break;
-        case EPlanText::Null:
+        case EPlanText::kNull:
             m_texts.Drop(exchange);
             *request.m_planText->ppText = nullptr;
             break;
-        case EPlanText::Unwritten:
+        case EPlanText::kUnwritten:
             m_texts.Drop(exchange);
             break;
     }
@@ -120,7 +120,7 @@ void CValidatorAnswers::ReadSubmission(const CDecodedRequest& request, std::vect
     }
     // Held against the plan the plug-in was given; a fixed text is not the
     // host's plan, so only its own plan can take the changes.
-    if (m_planText != EPlanText::Plan) return;
+    if (m_planText != EPlanText::kPlan) return;
     std::string error;
     if (!ApplyChanges(m_plan, parse.m_commands, error)) {
         defects.push_back("the change text " + Excerpt(text) +

@@ -18,10 +18,10 @@
 
 // How the host answers the first IPC_GET_ACTION_PLAN call.
 enum class EPlanText {
-    Plan,       // its own plan's text (changed by what the plug-in submits)
-    Given,      // a fixed text (m_text), the plan left alone
-    Null,       // a null address in the slot
-    Unwritten,  // the slot left as the plug-in set it
+    kPlan,       // its own plan's text (changed by what the plug-in submits)
+    kGiven,      // a fixed text (m_text), the plan left alone
+    kNull,       // a null address in the slot
+    kUnwritten,  // the slot left as the plug-in set it
 };
 
 // Counts the host writes over its first answer in the second call of a list
@@ -36,8 +36,8 @@ class CValidatorAnswers : public CHostAnswers {
 public:
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
 
-    EPlanText m_planText = EPlanText::Plan;
-    std::string m_text;  // EPlanText::Given
+    EPlanText m_planText = EPlanText::kPlan;
+    std::string m_text;  // EPlanText::kGiven
     std::int32_t m_state = 0;
     CHostWorld m_world;
     CCountChange m_countChange;

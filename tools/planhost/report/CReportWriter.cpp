@@ -147,13 +147,13 @@ void WriteTimeline(std::ostream& out, const CEventList& list) {
 
 const char* MarkClass(ESkillMark mark) {
     switch (mark) {
-        case ESkillMark::Inserted:
+        case ESkillMark::kInserted:
             return "inserted";
-        case ESkillMark::Set:
+        case ESkillMark::kSet:
             return "set";
-        case ESkillMark::Deleted:
+        case ESkillMark::kDeleted:
             return "deleted";
-        case ESkillMark::Kept:
+        case ESkillMark::kKept:
             break;
     }
     return "kept";
@@ -170,7 +170,7 @@ void WritePlanList(std::ostream& out, const std::vector<CMarkedSkill>& skills, c
         const CMarkedSkill& skill = skills[i];
         const char* mark = MarkClass(skill.m_mark);
         out << "<li class=\"" << mark << "\"><code>" << EscapeHtml(ShownText(skill.m_text)) << "</code>";
-        if (skill.m_mark != ESkillMark::Kept) out << " <span class=\"badge " << mark << "\">" << mark << "</span>";
+        if (skill.m_mark != ESkillMark::kKept) out << " <span class=\"badge " << mark << "\">" << mark << "</span>";
         out << "</li>";
     }
     out << "</ol>";
@@ -180,13 +180,13 @@ void WritePlanList(std::ostream& out, const std::vector<CMarkedSkill>& skills, c
 std::string CommandText(const CChangeCommand& command) {
     const std::string index = std::to_string(command.m_index);
     switch (command.m_kind) {
-        case EChangeKind::Set:
+        case EChangeKind::kSet:
             return "set " + index + " " + FormatSkill(command.m_skill);
-        case EChangeKind::Delete:
+        case EChangeKind::kDelete:
             return "delete " + index;
-        case EChangeKind::Clear:
+        case EChangeKind::kClear:
             return "clear";
-        case EChangeKind::Insert:
+        case EChangeKind::kInsert:
             break;
     }
     return "insert " + index + " " + FormatSkill(command.m_skill);
@@ -194,12 +194,12 @@ std::string CommandText(const CChangeCommand& command) {
 
 const char* CommandClass(EChangeKind kind) {
     switch (kind) {
-        case EChangeKind::Set:
+        case EChangeKind::kSet:
             return "set";
-        case EChangeKind::Delete:
-        case EChangeKind::Clear:
+        case EChangeKind::kDelete:
+        case EChangeKind::kClear:
             return "deleted";
-        case EChangeKind::Insert:
+        case EChangeKind::kInsert:
             break;
     }
     return "inserted";
@@ -274,7 +274,7 @@ void WritePlanChange(std::ostream& out, const CCycleRecord& cycle) {
 
 std::vector<CMarkedSkill> UnmarkedPlan(const std::string& text) {
     std::vector<CMarkedSkill> skills;
-    for (std::string& skill : SplitPlanText(text)) skills.push_back({std::move(skill), ESkillMark::Kept});
+    for (std::string& skill : SplitPlanText(text)) skills.push_back({std::move(skill), ESkillMark::kKept});
     return skills;
 }
 

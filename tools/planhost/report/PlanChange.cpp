@@ -17,7 +17,7 @@ struct CReplay {
     std::vector<ESkillMark> m_beforeMarks;
 
     void Drop(const CReplayedSkill& skill) {
-        if (skill.m_beforeIndex >= 0) m_beforeMarks[static_cast<std::size_t>(skill.m_beforeIndex)] = ESkillMark::Deleted;
+        if (skill.m_beforeIndex >= 0) m_beforeMarks[static_cast<std::size_t>(skill.m_beforeIndex)] = ESkillMark::kDeleted;
     }
 
     // By the host plan's index rules; a set outside the plan fails the whole
@@ -25,30 +25,30 @@ struct CReplay {
     bool Apply(const CChangeCommand& command) {
         const int count = static_cast<int>(m_skills.size());
         switch (command.m_kind) {
-            case EChangeKind::Insert: {
+            case EChangeKind::kInsert: {
                 const int position = InsertPosition(command.m_index, count);
                 m_skills.insert(m_skills.begin() + position, CReplayedSkill{command.m_skill, -1, false});
                 return true;
             }
-            case EChangeKind::Delete: {
+            case EChangeKind::kDelete: {
                 const int position = DeletePosition(command.m_index, count);
                 if (position < 0) return true;
                 Drop(m_skills[static_cast<std::size_t>(position)]);
                 m_skills.erase(m_skills.begin() + position);
                 return true;
             }
-            case EChangeKind::Clear:
+            case EChangeKind::kClear:
                 for (const CReplayedSkill& skill : m_skills) Drop(skill);
                 m_skills.clear();
                 return true;
-            case EChangeKind::Set: {
+            case EChangeKind::kSet: {
                 if (!IsInPlan(command.m_index, count)) return false;
                 CReplayedSkill& skill = m_skills[static_cast<std::size_t>(command.m_index)];
                 skill.m_skill.m_values = command.m_skill.m_values;
                 skill.m_set = true;
                 if (skill.m_beforeIndex >= 0) {
                     ESkillMark& mark = m_beforeMarks[static_cast<std::size_t>(skill.m_beforeIndex)];
-                    if (mark == ESkillMark::Kept) mark = ESkillMark::Set;
+                    if (mark == ESkillMark::kKept) mark = ESkillMark::kSet;
                 }
                 return true;
             }
@@ -68,7 +68,7 @@ std::string JoinSkills(const std::vector<CReplayedSkill>& skills) {
 
 std::vector<CMarkedSkill> Unmarked(const std::string& text) {
     std::vector<CMarkedSkill> skills;
-    for (std::string& skill : SplitPlanText(text)) skills.push_back({std::move(skill), ESkillMark::Kept});
+    for (std::string& skill : SplitPlanText(text)) skills.push_back({std::move(skill), ESkillMark::kKept});
     return skills;
 }
 
@@ -110,7 +110,7 @@ CPlanChange ReplayPlanChange(const std::string& before, const std::vector<std::s
         }
         replay.m_skills.push_back({parsed.m_skill, static_cast<int>(i), false});
     }
-    replay.m_beforeMarks.assign(beforeTexts.size(), ESkillMark::Kept);
+    replay.m_beforeMarks.assign(beforeTexts.size(), ESkillMark::kKept);
 
     for (const std::string& text : changeTexts) {
         const CChangeParse parsed = ParseChangeText(text);
@@ -130,7 +130,7 @@ CPlanChange ReplayPlanChange(const std::string& before, const std::vector<std::s
     for (std::size_t i = 0; i < beforeTexts.size(); ++i) change.m_before.push_back({beforeTexts[i], replay.m_beforeMarks[i]});
     for (const CReplayedSkill& skill : replay.m_skills) {
         const ESkillMark mark =
-            skill.m_beforeIndex < 0 ? ESkillMark::Inserted : (skill.m_set ? ESkillMark::Set : ESkillMark::Kept);
+            skill.m_beforeIndex < 0 ? ESkillMark::kInserted : (skill.m_set ? ESkillMark::kSet : ESkillMark::kKept);
         change.m_after.push_back({FormatSkill(skill.m_skill), mark});
     }
     return change;

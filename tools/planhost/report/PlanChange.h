@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-enum class ESkillMark { Kept, Inserted, Set, Deleted };
+enum class ESkillMark { kKept, kInserted, kSet, kDeleted };
 
 struct CMarkedSkill {
     std::string m_text;
-    ESkillMark m_mark = ESkillMark::Kept;
+    ESkillMark m_mark = ESkillMark::kKept;
 };
 
 struct CPlanChange {

@@ -39,7 +39,7 @@ CHostWorld SmallWorld() {
 
 void UseFixedAnswers(CProbe& probe) {
     CValidatorAnswers& answers = probe.Answers();
-    answers.m_planText = EPlanText::Given;
+    answers.m_planText = EPlanText::kGiven;
     answers.m_text = kFixedPlan;
     answers.m_state = 3;
     answers.m_world = SmallWorld();

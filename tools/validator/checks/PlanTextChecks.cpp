@@ -40,15 +40,15 @@ std::string EveryByte() {
 }  // namespace
 
 CCheckOutcome PlanTextEmpty(const std::string& path) {
-    return PlanTextSteps(path, EPlanText::Given, {""}, "an empty plan text");
+    return PlanTextSteps(path, EPlanText::kGiven, {""}, "an empty plan text");
 }
 
 CCheckOutcome PlanTextNull(const std::string& path) {
-    return PlanTextSteps(path, EPlanText::Null, {""}, "a null plan text address");
+    return PlanTextSteps(path, EPlanText::kNull, {""}, "a null plan text address");
 }
 
 CCheckOutcome PlanTextUnwritten(const std::string& path) {
-    return PlanTextSteps(path, EPlanText::Unwritten, {""}, "a plan text slot the host left unwritten");
+    return PlanTextSteps(path, EPlanText::kUnwritten, {""}, "a plan text slot the host left unwritten");
 }
 
 CCheckOutcome PlanTextTenMegabytes(const std::string& path) {
@@ -58,11 +58,11 @@ CCheckOutcome PlanTextTenMegabytes(const std::string& path) {
     std::string text;
     for (int i = 0; i < 1000; ++i) text += "GoToPoint(\"1.5\", \"-2\"), ";
     text += "Kick(\"" + std::string(kSize - text.size() - 8, 'v') + "\")";
-    return PlanTextSteps(path, EPlanText::Given, {text}, "a 10 MB plan text");
+    return PlanTextSteps(path, EPlanText::kGiven, {text}, "a 10 MB plan text");
 }
 
 CCheckOutcome PlanTextCut(const std::string& path) {
-    return PlanTextSteps(path, EPlanText::Given,
+    return PlanTextSteps(path, EPlanText::kGiven,
                          {"Kick(", "Kick(\"f", "Kick(\"f\"", "Kick(\"f\",",
                           "Kick(\"f\"), GoToPoint(\"1.5\", \"-", "Kick(\"f\"), ", "GoToPo", "Kick(\"a\"\""},
                          "a plan text cut off mid-skill");
@@ -73,7 +73,7 @@ CCheckOutcome PlanTextEveryByte(const std::string& path) {
     // reader must take whole.
     std::string quoted;
     for (const char c : EveryByte()) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return PlanTextSteps(path, EPlanText::Given,
+    return PlanTextSteps(path, EPlanText::kGiven,
                          {"Kick(\"" + quoted + "\")", "GoToPoint(\"1\", \"" + quoted + "\"), Kick(\"f\")"},
                          "a plan text with every byte value");
 }
@@ -81,7 +81,7 @@ CCheckOutcome PlanTextEveryByte(const std::string& path) {
 CCheckOutcome PlanTextRejected(const std::string& path) {
     const std::string bytes = EveryByte();
     return PlanTextSteps(
-        path, EPlanText::Given,
+        path, EPlanText::kGiven,
         {"Bogus()", "Kick(\"f\"), Bogus(\"x\")", "Kick(\"f\") Kick(\"g\")", "Kick(f)", ", Kick(\"f\")",
          "Kick(\"f\"),, Kick(\"g\")", "kick(\"f\")", "Kick(\"f\"))", bytes + "(\"f\")", bytes},
         "a plan text a reader may reject");
