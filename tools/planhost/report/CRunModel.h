@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CExpectSink.h"
 #include "TraceEvent.h"
 
 // One player or flag as the host answered it; the members are the event's
@@ -91,12 +92,21 @@ std::string ShownText(const std::string& text, std::size_t most = kShownTextByte
 // kShownIds items ending in a text that counts the rest.
 CTraceEvent Shortened(const CTraceEvent& event);
 
+// Where the first difference from an expected trace is shown.
+enum class EDifferencePlace { kNone, kStart, kCycle, kHiddenCycle, kEnd };
+
 class CRunModel {
 public:
     static constexpr long long kShownCycles = ::kShownCycles;
     static constexpr std::size_t kShownProblems = ::kShownProblems;
 
     void Add(const CTraceEvent& event);
+    // The first event that differs from the expected trace, given right
+    // after that event (or after the run, for a line the run never reached),
+    // so that it is shown where it happened.
+    void AddDifference(const CTraceDifference& difference);
+    // How many events differ in all, the first included; known at the end.
+    void SetDifferenceCount(std::size_t count) { m_differenceCount = count; }
 
     const CEventList& GetOpening() const { return m_opening; }
     const std::string& GetStartingPlan() const { return m_startingPlan; }
@@ -107,6 +117,12 @@ public:
     long long GetCycleCount() const { return m_cycleCount; }
     long long GetPlanChangeCount() const { return m_planChangeCount; }
     const std::string& GetFinalPlan() const { return m_lastPlan; }
+    bool HasDifference() const { return m_differenceCount != 0; }
+    const CTraceDifference& GetDifference() const { return m_difference; }
+    std::size_t GetDifferenceCount() const { return m_differenceCount; }
+    EDifferencePlace GetDifferencePlace() const;
+    // The shown cycle it happened in, or null.
+    const CCycleRecord* GetDifferenceCycle() const;
 
 private:
     void StartCycle(const CTraceEvent& event);
@@ -125,6 +141,11 @@ private:
     long long m_cycleCount = 0;
     long long m_problemCount = 0;
     long long m_planChangeCount = 0;
+    CTraceDifference m_difference;
+    std::size_t m_differenceCount = 0;
+    // The cycles started when it came, and whether inside the last of them.
+    long long m_differenceCycles = 0;
+    bool m_differenceInCycle = false;
 };
 
 // The text member of an event, or empty when it has none of that type.
