@@ -17,7 +17,7 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skillplanner)
 
 # Named one by one: a stray file lying in docs/ or scenarios/ stays out.
-set(_docs host-authors.md protocol.md planhost.md validator.md report.md)
+set(_docs host-authors.md protocol.md planhost.md validator.md report.md layer.md)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/host-authors-README.md DESTINATION . RENAME README.md)
 else()
