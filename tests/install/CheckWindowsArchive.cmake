@@ -61,7 +61,13 @@ if(NOT _scenarios)
 endif()
 foreach(_scenario IN LISTS _scenarios)
   string(REGEX REPLACE "\\.json$" ".expected.jsonl" _trace ${_scenario})
-  execute_process(COMMAND ${EMULATOR} ${_root}/planhost.exe --expect ${_trace} ${_scenario}
+  # The probe's scenarios play the probe beside the plug-in, as a host author would.
+  get_filename_component(_name ${_scenario} NAME_WE)
+  set(_plugin)
+  if(_name IN_LIST PROBE_SCENARIOS)
+    set(_plugin --plugin ${_root}/${PROBE})
+  endif()
+  execute_process(COMMAND ${EMULATOR} ${_root}/planhost.exe ${_plugin} --expect ${_trace} ${_scenario}
     RESULT_VARIABLE _status OUTPUT_QUIET ERROR_VARIABLE _err)
   if(NOT _status EQUAL 0)
     message(FATAL_ERROR "the archive's planhost.exe does not replay ${_scenario} as recorded (${_status}):\n${_err}")
