@@ -297,6 +297,11 @@ std::string DifferenceTitle(const CTraceDifference& difference) {
            ") differs";
 }
 
+// "3 further events differ", as planhost counts them.
+std::string FurtherDifferences(std::size_t further) {
+    return std::to_string(further) + (further == 1 ? " further event differs" : " further events differ");
+}
+
 // Bytes of a line as planhost prints them, made safe for the page.
 std::string ShownLine(const std::string& bytes) { return EscapeHtml(EscapeForTerminal(bytes)); }
 
@@ -306,8 +311,8 @@ std::string DifferenceLine(const std::string& line, std::size_t column, std::siz
     if (from > line.size()) from = line.size();
     const std::string shown = line.substr(from, kShownTextBytes);
     const std::size_t at = std::min(column - from, shown.size());
-    return std::string(from > 0 ? "…" : "") + ShownLine(shown.substr(0, at)) + "<mark>" + ShownLine(shown.substr(at)) +
-           "</mark>" + (from + shown.size() < line.size() ? "…" : "");
+    return std::string(from > 0 ? "…" : "") + ShownLine(shown.substr(0, at)) + "<mark>" +
+           ShownLine(shown.substr(at)) + "</mark>" + (from + shown.size() < line.size() ? "…" : "");
 }
 
 void WriteDifferenceLines(std::ostream& out, const CTraceDifference& difference, std::size_t count) {
@@ -319,7 +324,7 @@ void WriteDifferenceLines(std::ostream& out, const CTraceDifference& difference,
         << "\nactual:   " << DifferenceLine(difference.m_actual, difference.m_column, from) << "\n"
         << std::string(10 + difference.m_column - from + (from > 0 ? 1 : 0), ' ') << "^ column "
         << difference.m_column + 1 << "</pre>";
-    if (count > 1) out << "<p>" << (count - 1) << (count == 2 ? " further event differs" : " further events differ") << ".</p>";
+    if (count > 1) out << "<p>" << FurtherDifferences(count - 1) << ".</p>";
     out << "</div>";
 }
 
@@ -453,7 +458,7 @@ void CReportWriter::WriteDifferenceSummary(std::ostream& out) const {
                                       : "in cycle " + std::to_string(m_model.GetDifferenceCycle()->m_number);
         out << "<p><a href=\"#difference\">" << DifferenceTitle(difference) << "</a>, shown " << where;
         const std::size_t further = m_model.GetDifferenceCount() - 1;
-        if (further != 0) out << "; " << further << (further == 1 ? " further event differs" : " further events differ");
+        if (further != 0) out << "; " << FurtherDifferences(further);
         out << ".</p>";
     }
     out << "</div>";

@@ -2,7 +2,8 @@
 // what happened before the first cycle, each cycle's events with the world
 // the host answered and the plan before and after, what happened after the
 // last cycle, and every problem. It reads nothing but the events, so that it
-// serves any source of them (a live run or a recorded --json trace).
+// serves any source of them (a live run or a recorded --json trace), and,
+// from a live run with --expect, the comparison's first difference.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_REPORT_CRUNMODEL_H
 #define SKILLPLANNER_TOOLS_PLANHOST_REPORT_CRUNMODEL_H
 
