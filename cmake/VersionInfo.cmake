@@ -26,4 +26,5 @@ endfunction()
 skillplanner_version_info(skillplanner "skillplanner decision-making plug-in")
 skillplanner_version_info(planhost "planhost, the skillplanner reference host")
 skillplanner_version_info(skillplanner-probe "skillplanner-probe, a plug-in that checks its host")
-skillplanner_version_info(skillplanner_layer "skillplanner-layer, a checking, recording layer between a host and the plug-in")
+skillplanner_version_info(skillplanner_layer
+  "skillplanner-layer, a checking, recording layer between a host and the plug-in")
