@@ -61,7 +61,7 @@ if(NOT _scenarios)
 endif()
 foreach(_scenario IN LISTS _scenarios)
   string(REGEX REPLACE "\\.json$" ".expected.jsonl" _trace ${_scenario})
-  # The probe's scenarios play the probe beside the plug-in, as a host author would.
+  # The probe's scenarios are played against the probe beside the plug-in.
   get_filename_component(_name ${_scenario} NAME_WE)
   set(_plugin)
   if(_name IN_LIST PROBE_SCENARIOS)
