@@ -1,6 +1,6 @@
 # cmake -DSETTINGS=... -P CheckWindowsArchive.cmake
 # cpack makes the Windows archive from this build; unpacked, it must work on
-# its own: its README's file table names exactly what it holds, the DLL and
+# its own: its README's file table names exactly what it holds, every DLL and
 # planhost.exe carry the project's version resource, planhost.exe finds the
 # DLL beside it, needs no runtime DLL, reports the version, and replays every
 # bundled scenario as recorded.
@@ -41,7 +41,7 @@ if(_unlisted OR _missing)
 endif()
 
 # windres reads a program's resources back as a resource script.
-foreach(_binary skillplanner.dll planhost.exe)
+foreach(_binary skillplanner.dll skillplanner-probe.dll skillplanner-layer.dll planhost.exe)
   execute_process(COMMAND ${RC_COMPILER} -i ${_root}/${_binary} -O rc
     RESULT_VARIABLE _status OUTPUT_VARIABLE _resources ERROR_VARIABLE _err)
   string(REPLACE "." ", " _numbers ${VERSION})

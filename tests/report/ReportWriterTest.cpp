@@ -44,36 +44,81 @@ std::string PageOf(const std::vector<const char*>& events) {
     return page.str();
 }
 
-// The part of the page that shows one cycle.
-std::string CycleSection(const std::string& page, int cycle) {
-    const std::string::size_type start = page.find("id=\"cycle-" + std::to_string(cycle) + "\"");
-    if (start == std::string::npos) return {};
-    return page.substr(start, page.find("</section>", start) - start);
-}
+// The first difference from an expected trace is shown where its event
+// happened: events between two cycles belong to the one before, those after
+// the last cycle's plan to the end, and one past the drawn cycles at the top.
+TEST(ReportWriterTest, ShowsTheFirstDifferenceWhereItHappened) {
+    const char* const kDiffers = "the difference";
+    struct CCase {
+        const char* m_name;
+        std::vector<const char*> m_events;
+        long long m_cycles;  // this many more cycles after the events
+        const char* m_where;
+    };
+    const CCase cases[] = {
+        {"before the first cycle", {R"({"event":"IPC_CREATE"})", kDiffers}, 1, "start"},
+        {"in a cycle", {R"({"event":"cycle","cycle":1})", R"({"event":"IPC_PLAN_ACTION"})", kDiffers}, 1, "cycle-1"},
+        {"between cycles", {R"({"event":"cycle","cycle":1})", R"({"event":"plan","cycle":1,"text":""})", kDiffers},
+         1, "cycle-1"},
+        {"after the last cycle",
+         {R"({"event":"cycle","cycle":1})", R"({"event":"plan","cycle":1,"text":""})", kDiffers}, 0, "end"},
+    };
+    const auto cycle = [](CReportWriter& writer, long long number) {
+        writer.Add({{"event", "cycle"}, {"cycle", number}});
+        writer.Add({{"event", "plan"}, {"cycle", number}, {"text", ""}});
+    };
+    CTraceDifference difference;
+    difference.m_event = 7;
+    difference.m_cycle = 1;
+    difference.m_expected = R"({"event":"IPC_GET_STATE","state":3})";
+    difference.m_actual = R"({"event":"IPC_GET_STATE","state":1})";
+    difference.m_column = 33;
+    for (const CCase& test : cases) {
+        CReportWriter writer("run.json", "");
+        long long cycles = 0;
+        for (const char* event : test.m_events) {
+            if (event == kDiffers) {
+                writer.AddDifference(difference);
+                continue;
+            }
+            const CTraceEvent parsed = CTraceEvent::parse(event);
+            if (parsed["event"] == "cycle") ++cycles;
+            writer.Add(parsed);
+        }
+        for (long long i = 0; i < test.m_cycles; ++i) cycle(writer, ++cycles);
+        writer.SetDifferenceCount(3);
+        std::ostringstream out;
+        writer.Write(out);
+        const std::string page = out.str();
 
-// A step that ended on an unknown skill says so, with the trace's reason, in
-// its own cycle; a cycle without a planning message says that instead.
-TEST(ReportWriterTest, SaysWhyACycleHasNoChangeText) {
-    const std::string page = PageOf({
-        R"j({"event":"plan","cycle":0,"count":1,"text":"Dance(\"slow\")"})j",
-        R"j({"event":"cycle","cycle":1,"state":3})j",
-        R"j({"event":"IPC_PLAN_ACTION","code":513})j",
-        R"j({"event":"IPC_GET_ACTION_PLAN","code":1025,"acquire":1,"text":"Dance(\"slow\")"})j",
-        R"j({"event":"IPC_GET_ACTION_PLAN","code":1025,"acquire":0})j",
-        R"j({"event":"no_submit","cycle":1,"why":"the plan text names the unknown skill Dance"})j",
-        R"j({"event":"plan","cycle":1,"count":1,"text":"Dance(\"slow\")"})j",
-        R"j({"event":"cycle","cycle":2,"state":3})j",
-        R"j({"event":"IPC_UPDATE_WORLD","code":514})j",
-        R"j({"event":"plan","cycle":2,"count":1,"text":"Dance(\"slow\")"})j",
-    });
-    const std::string unknown = CycleSection(page, 1);
-    EXPECT_NE(unknown.find("ended without a change text: the plan text names the unknown skill Dance"),
-              std::string::npos)
-        << unknown;
-    EXPECT_EQ(unknown.find("No planning message"), std::string::npos);
-    const std::string worldOnly = CycleSection(page, 2);
-    EXPECT_NE(worldOnly.find("No planning message in this cycle."), std::string::npos) << worldOnly;
-    EXPECT_EQ(worldOnly.find("without a change text"), std::string::npos);
+        const std::string::size_type shown = page.find("id=\"difference\"");
+        ASSERT_NE(shown, std::string::npos) << test.m_name;
+        EXPECT_EQ(page.find("id=\"difference\"", shown + 1), std::string::npos) << test.m_name;
+        const std::string::size_type section = page.rfind("<section", shown);
+        ASSERT_NE(section, std::string::npos) << test.m_name;
+        const std::string id = std::string("id=\"") + test.m_where + "\"";
+        EXPECT_EQ(page.substr(page.find("id=", section), id.size()), id) << test.m_name;
+        // The trace's words, the lines escaped, the rest counted.
+        const std::string block = page.substr(shown, page.find("</div>", shown) - shown);
+        EXPECT_NE(block.find("event 7 (cycle 1) differs"), std::string::npos) << block;
+        EXPECT_NE(block.find("&quot;state&quot;:<mark>3}</mark>"), std::string::npos) << block;
+        EXPECT_NE(block.find("^ column 34"), std::string::npos) << block;
+        EXPECT_NE(block.find("2 further events differ"), std::string::npos) << block;
+    }
+
+    // A cycle past those drawn has no section: the lines go to the top.
+    CReportWriter writer("run.json", "");
+    for (long long number = 1; number <= CRunModel::kShownCycles + 1; ++number) {
+        writer.Add({{"event", "cycle"}, {"cycle", number}});
+        if (number > CRunModel::kShownCycles) writer.AddDifference(difference);
+        writer.Add({{"event", "plan"}, {"cycle", number}, {"text", ""}});
+    }
+    std::ostringstream out;
+    writer.Write(out);
+    const std::string page = out.str();
+    const std::string::size_type shown = page.find("id=\"difference\"");
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_LT(shown, page.find("</header>"));
 }
 
 // The same breach in several cycles is one entry naming them all; another

@@ -14,9 +14,11 @@
       failure under CI=true.
 """
 import argparse
+import html
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -227,7 +229,46 @@ def case_problems(parser, text, context):
     check(rejected == ['insert 0 Kick("a, b")', 'set 5 Kick()'], f"the rejected change text shows {rejected}")
 
 
-CASES = {"world": case_world, "kickoff": case_kickoff, "escaping": case_escaping, "problems": case_problems}
+def case_unknown_skill(parser, text, context):
+    with open(context["trace"], encoding="utf-8") as trace:
+        why = {e["cycle"]: e["why"] for e in map(json.loads, trace) if e["event"] == "no_submit"}
+    sections = cycle_sections(parser)
+    check(sorted(why) == [1, 2], f"the trace gives no_submit in cycles {sorted(why)}")
+    for number, reason in why.items():
+        body = sections[f"cycle-{number}"].all_text()
+        check(f"The planning step ended without a change text: {reason}." in body,
+              f"cycle {number} does not say why it has no change text")
+        check("No planning message" not in body, f"cycle {number} says it has no planning message")
+
+
+def case_no_planning(parser, text, context):
+    for name, section in cycle_sections(parser).items():
+        body = section.all_text()
+        check("No planning message in this cycle." in body and "without a change text" not in body,
+              f"{name} does not say it has no planning message")
+
+
+def case_difference(parser, text, context):
+    # planhost's own lines: "... event N (cycle C) differs", expected, actual, the marker.
+    lines = context["stderr"].splitlines()
+    first = next(i for i, line in enumerate(lines) if line.endswith(" differs"))
+    title = lines[first].split(": ")[-1]
+    expected, actual, marker = (lines[first + k].strip() for k in (1, 2, 3))
+    cycle = title.split("(cycle ")[1].rstrip(") differs")
+    shown = parser.root.find_all("div", "difference")
+    check(len(shown) == 1, f"{len(shown)} differences shown, not one")
+    check(cycle_sections(parser)[f"cycle-{cycle}"].find_all("div", "difference") == shown,
+          f"the difference is not shown in cycle {cycle}")
+    start = text.index('<div class="difference"')
+    block = html.unescape(re.sub(r"<[^>]*>", "", text[start:text.index("</div>", start)]))
+    for words in (title, expected, actual, marker, "1 further event differs"):
+        check(words in block, f"the page does not say {words!r}: {block}")
+    summary = "".join(n.all_text() for n in parser.root.find_all("div", "problems"))
+    check(title in summary, "the top of the page does not name the difference")
+
+
+CASES = {"world": case_world, "kickoff": case_kickoff, "escaping": case_escaping, "problems": case_problems,
+         "unknown-skill": case_unknown_skill, "no-planning": case_no_planning, "difference": case_difference}
 
 
 def run_html(args):
@@ -247,6 +288,7 @@ def run_html(args):
                           stderr=subprocess.PIPE, timeout=120)
     check(done.returncode == parsed.status,
           f"planhost exited {done.returncode}, expected {parsed.status}: {done.stderr.decode(errors='replace')}")
+    context["stderr"] = done.stderr.decode(errors="replace")
     with open(scenario_path, encoding="utf-8") as scenario_file:
         context["scenario"] = json.load(scenario_file)
     parser, text = parse_page(page)

@@ -61,8 +61,7 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
 // The lines of one difference, shown escaped, a marker under the first
 // differing column (a valid line has no byte to escape before it).
 std::string DifferenceReport(std::size_t number, long long cycle, const std::string& expected,
-                             const std::string& actual, bool ended) {
-    const std::size_t column = ended ? 0 : FirstDifference(expected, actual);
+                             const std::string& actual, bool ended, std::size_t column) {
     std::string report = "event " + std::to_string(number) + " (cycle " + std::to_string(cycle) + ") differs\n" +
                          "  expected: " + EscapeForTerminal(expected) + "\n" + "  actual:   " +
                          EscapeForTerminal(actual) + "\n" + std::string(12 + column, ' ') + "^ column " +
@@ -128,7 +127,7 @@ std::string CExpectSink::SoFar() {
         m_peeked = true;
     }
     if (m_differing == 0 && !m_peekedLine) return std::to_string(m_count) + " events match";
-    if (m_differing == 0) return DifferenceReport(m_count + 1, m_cycle, m_expected, kEndOfRun, true);
+    if (m_differing == 0) return DifferenceReport(m_count + 1, m_cycle, m_expected, kEndOfRun, true, 0);
     std::string report = m_first;
     if (m_differing > 1) report += "\n  " + std::to_string(m_differing - 1) + " further events differ so far";
     return report;
@@ -144,15 +143,20 @@ void CExpectSink::Emit(const CTraceLine& event) {
 
 void CExpectSink::Differs(const char* expected, const std::string& actual) {
     if (m_differing++ != 0) return;
-    m_first = DifferenceReport(m_count, m_cycle, expected != nullptr ? expected : kEndOfTrace, actual,
-                               expected == nullptr);
+    NoteFirst(m_count, expected != nullptr ? expected : kEndOfTrace, actual, expected == nullptr);
+}
+
+void CExpectSink::NoteFirst(std::size_t number, const std::string& expected, const std::string& actual, bool ended) {
+    const std::size_t column = ended ? 0 : FirstDifference(expected, actual);
+    m_firstDifference = {number, m_cycle, expected, actual, column};
+    m_first = DifferenceReport(number, m_cycle, expected, actual, ended, column);
 }
 
 bool CExpectSink::Matches(std::string& report) {
     // Lines the run never reached differ too; the first of them may be the
     // first difference.
     if (NextExpected()) {
-        if (m_differing == 0) m_first = DifferenceReport(m_count + 1, m_cycle, m_expected, kEndOfRun, true);
+        if (m_differing == 0) NoteFirst(m_count + 1, m_expected, kEndOfRun, true);
         ++m_differing;
         while (NextExpected()) ++m_differing;
     }

@@ -10,6 +10,16 @@
 
 #include "TraceEvent.h"
 
+// The first event of a run that differs from the expected trace, as the
+// comparison tells it: the lines are the raw bytes, not yet escaped.
+struct CTraceDifference {
+    std::size_t m_event = 0;  // counted from 1 over the run's events
+    long long m_cycle = 0;    // the last cycle started before it; 0 before any
+    std::string m_expected;   // "(end of trace)" when the trace had no more
+    std::string m_actual;     // "(end of run)" when the run had no more
+    std::size_t m_column = 0;  // the first differing byte, counted from 0
+};
+
 class CExpectSink : public CTraceSink {
 public:
     // Opens the trace (a regular file of at most kMaxTraceBytes) and checks
@@ -32,17 +42,26 @@ public:
     // to end here (the next line of the trace is read ahead for it): for a
     // run whose plug-in may end the process before Matches.
     std::string SoFar();
+    // Whether an event has differed yet (after Matches: also a line the run
+    // never reached), and the first that did.
+    bool HasDiffered() const { return m_differing != 0; }
+    const CTraceDifference& GetFirstDifference() const { return m_firstDifference; }
+    // How many events differ, the first included, as far as compared.
+    std::size_t GetDifferingCount() const { return m_differing; }
 
 private:
     // The next line of the trace into m_expected; false at its end.
     bool NextExpected();
     void Differs(const char* expected, const std::string& actual);
+    // Keeps the first difference, and its report in m_first.
+    void NoteFirst(std::size_t number, const std::string& expected, const std::string& actual, bool ended);
 
     std::unique_ptr<std::istream> m_trace;
     std::string m_expected;
     std::size_t m_count = 0;
     long long m_cycle = 0;
     std::size_t m_differing = 0;
+    CTraceDifference m_firstDifference;
     std::string m_first;  // the report of the first difference
     // SoFar read the next line ahead: m_expected holds it (when
     // m_peekedLine), and NextExpected hands it out first.

@@ -120,6 +120,7 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
         report.emplace(options.m_scenario, scenario.m_description);
         if (!report->Open(options.m_report, error)) return Fail(error);
         record.AddLeftover(report->TemporaryPath());
+        if (expecting) report->ShowComparison(expect);
         trace.AddSink(*report);
     }
     const bool tracing =
@@ -155,6 +156,9 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     std::cout.flush();
     if (!std::cout) return Fail("cannot write to the standard output");
     if (recordFile.IsOpen() && !recordFile.Commit()) return Fail(options.m_recordFile + ": cannot write the record file");
+    // The page shows the comparison's end too.
+    std::string difference;
+    const bool matches = !expecting || expect.Matches(difference);
     if (report && !report->Finish(error)) return Fail(error);
 
     int status = kExitOk;
@@ -163,8 +167,6 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
         status = kExitBroken;
     }
     if (expecting) {
-        std::string difference;
-        const bool matches = expect.Matches(difference);
         // Under --quiet only a difference is worth a line.
         if (!matches || options.m_output != EOutput::kQuiet) {
             std::cerr << "planhost: " << EscapeForTerminal(options.m_scenario) << ": " << difference << '\n';

@@ -26,6 +26,9 @@ bool CReportSink::Open(const std::string& path, std::string& error) {
 }
 
 bool CReportSink::Finish(std::string& error) {
+    // A trace longer than the run differs after the run's last event.
+    NoteDifference();
+    if (m_expect != nullptr) m_writer.SetDifferenceCount(m_expect->GetDifferingCount());
     errno = 0;
     m_writer.Write(m_file.Stream());
     if (m_file.Commit()) return true;
@@ -36,4 +39,11 @@ bool CReportSink::Finish(std::string& error) {
 void CReportSink::Emit(const CTraceLine& event) {
     // The page walks the events' members; it reads them back from the line.
     m_writer.Add(CTraceEvent::parse(event.Json()));
+    NoteDifference();
+}
+
+void CReportSink::NoteDifference() {
+    if (m_expect == nullptr || m_differenceShown || !m_expect->HasDiffered()) return;
+    m_writer.AddDifference(m_expect->GetFirstDifference());
+    m_differenceShown = true;
 }

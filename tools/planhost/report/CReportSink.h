@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CExpectSink.h"
 #include "CReplacedFile.h"
 #include "CReportWriter.h"
 #include "TraceEvent.h"
@@ -18,7 +19,11 @@ public:
     // Opens the page's file before the run, so that a path that cannot be
     // written fails at once; false with the path and the reason in error.
     bool Open(const std::string& path, std::string& error);
-    // Writes the page; false with the path and the reason in error.
+    // The page shows the comparison's first difference where it happened;
+    // expect outlives the sink, and is compared before this sink has each event.
+    void ShowComparison(const CExpectSink& expect) { m_expect = &expect; }
+    // Writes the page, after the comparison's Matches; false with the path
+    // and the reason in error.
     bool Finish(std::string& error);
     // Where the page is written until Finish.
     const std::string& TemporaryPath() const { return m_file.TemporaryPath(); }
@@ -26,9 +31,14 @@ public:
     void Emit(const CTraceLine& event) override;
 
 private:
+    // Hands the comparison's first difference to the page once there is one.
+    void NoteDifference();
+
     CReportWriter m_writer;
     std::string m_path;
     CReplacedFile m_file;
+    const CExpectSink* m_expect = nullptr;
+    bool m_differenceShown = false;
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_REPORT_CREPORTSINK_H

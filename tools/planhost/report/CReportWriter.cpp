@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ChangeText.h"
+#include "EscapeForTerminal.h"
 #include "FieldView.h"
 #include "HtmlText.h"
 #include "PlanChange.h"
@@ -290,6 +291,43 @@ std::string CycleLabel(const CProblemRecord& problem) {
     return "<a href=\"#cycle-" + number + "\">cycle " + number + "</a>";
 }
 
+// The trace's own words for the first difference.
+std::string DifferenceTitle(const CTraceDifference& difference) {
+    return "event " + std::to_string(difference.m_event) + " (cycle " + std::to_string(difference.m_cycle) +
+           ") differs";
+}
+
+// "3 further events differ", as planhost counts them.
+std::string FurtherDifferences(std::size_t further) {
+    return std::to_string(further) + (further == 1 ? " further event differs" : " further events differ");
+}
+
+// Bytes of a line as planhost prints them, made safe for the page.
+std::string ShownLine(const std::string& bytes) { return EscapeHtml(EscapeForTerminal(bytes)); }
+
+// One line of the difference, a window of it around the column, the part
+// from the column on marked.
+std::string DifferenceLine(const std::string& line, std::size_t column, std::size_t from) {
+    if (from > line.size()) from = line.size();
+    const std::string shown = line.substr(from, kShownTextBytes);
+    const std::size_t at = std::min(column - from, shown.size());
+    return std::string(from > 0 ? "…" : "") + ShownLine(shown.substr(0, at)) + "<mark>" +
+           ShownLine(shown.substr(at)) + "</mark>" + (from + shown.size() < line.size() ? "…" : "");
+}
+
+void WriteDifferenceLines(std::ostream& out, const CTraceDifference& difference, std::size_t count) {
+    // Enough of the lines before the column to see where it is.
+    const std::size_t from = difference.m_column > 60 ? difference.m_column - 60 : 0;
+    out << "<div class=\"difference\" id=\"difference\"><h3>" << DifferenceTitle(difference)
+        << " from the expected trace</h3><pre>expected: "
+        << DifferenceLine(difference.m_expected, difference.m_column, from)
+        << "\nactual:   " << DifferenceLine(difference.m_actual, difference.m_column, from) << "\n"
+        << std::string(10 + difference.m_column - from + (from > 0 ? 1 : 0), ' ') << "^ column "
+        << difference.m_column + 1 << "</pre>";
+    if (count > 1) out << "<p>" << FurtherDifferences(count - 1) << ".</p>";
+    out << "</div>";
+}
+
 }  // namespace
 
 CReportWriter::CReportWriter(std::string title, std::string description)
@@ -302,7 +340,9 @@ void CReportWriter::Write(std::ostream& out) const {
         << EscapeHtml(m_title) << "</title><style>" << kReportStyle << "</style></head><body>";
     WriteHeader(out);
 
-    out << "<section class=\"cycle\" id=\"start\"><h2>Start</h2><div class=\"cycle-body\"><div><h3>Timeline</h3>";
+    out << "<section class=\"cycle\" id=\"start\"><h2>Start</h2>";
+    if (m_model.GetDifferencePlace() == EDifferencePlace::kStart) WriteDifference(out);
+    out << "<div class=\"cycle-body\"><div><h3>Timeline</h3>";
     WriteTimeline(out, m_model.GetOpening());
     out << "</div><div><h3>Starting plan</h3>";
     WritePlanList(out, UnmarkedPlan(m_model.GetStartingPlan()), "start");
@@ -315,7 +355,9 @@ void CReportWriter::Write(std::ostream& out) const {
             << " not shown; their problems are listed at the top.</p>";
     }
 
-    out << "<section class=\"cycle\" id=\"end\"><h2>End</h2><div class=\"cycle-body\"><div><h3>Timeline</h3>";
+    out << "<section class=\"cycle\" id=\"end\"><h2>End</h2>";
+    if (m_model.GetDifferencePlace() == EDifferencePlace::kEnd) WriteDifference(out);
+    out << "<div class=\"cycle-body\"><div><h3>Timeline</h3>";
     WriteTimeline(out, m_model.GetClosing());
     out << "</div><div><h3>Final plan</h3>";
     WritePlanList(out, UnmarkedPlan(m_model.GetFinalPlan()), "final");
@@ -329,7 +371,10 @@ void CReportWriter::WriteHeader(std::ostream& out) const {
     out << "<p class=\"summary\"><span class=\"chip\">" << Plural(m_model.GetCycleCount(), "cycle", "cycles")
         << "</span><span class=\"chip\">" << Plural(m_model.GetPlanChangeCount(), "cycle changed", "cycles changed")
         << " the plan</span><span class=\"chip " << (problems == 0 ? "ok" : "bad") << "\">"
-        << Plural(problems, "problem", "problems") << "</span></p>";
+        << Plural(problems, "problem", "problems") << "</span>";
+    if (m_model.HasDifference()) out << "<span class=\"chip bad\">differs from the expected trace</span>";
+    out << "</p>";
+    if (m_model.HasDifference()) WriteDifferenceSummary(out);
     if (problems != 0) {
         out << "<div class=\"problems\"><h2>The plug-in broke the protocol " << Plural(problems, "time", "times")
             << "</h2><ol>";
@@ -358,8 +403,9 @@ void CReportWriter::WriteHeader(std::ostream& out) const {
         out << "<nav><span>Cycles:</span>";
         for (const CCycleRecord& cycle : m_model.GetCycles()) {
             const bool changed = cycle.m_closed && cycle.m_planAfter != cycle.m_planBefore;
+            const bool bad = cycle.m_problemCount != 0 || &cycle == m_model.GetDifferenceCycle();
             out << " <a href=\"#cycle-" << cycle.m_number << "\" class=\""
-                << (cycle.m_problemCount != 0 ? "bad" : (changed ? "changed" : "same")) << "\">" << cycle.m_number
+                << (bad ? "bad" : (changed ? "changed" : "same")) << "\">" << cycle.m_number
                 << "</a>";
         }
         out << "</nav>";
@@ -379,7 +425,11 @@ void CReportWriter::WriteCycle(std::ostream& out, const CCycleRecord& cycle) con
     if (cycle.m_problemCount != 0) {
         out << " <span class=\"badge problem\">" << Plural(cycle.m_problemCount, "problem", "problems") << "</span>";
     }
-    out << "</h2><div class=\"cycle-body\"><div><h3>Timeline</h3>";
+    const bool differs = &cycle == m_model.GetDifferenceCycle();
+    if (differs) out << " <span class=\"badge problem\">differs</span>";
+    out << "</h2>";
+    if (differs) WriteDifference(out);
+    out << "<div class=\"cycle-body\"><div><h3>Timeline</h3>";
     WriteTimeline(out, cycle.m_events);
     out << "</div><div><h3>Plan</h3>";
     WritePlanChange(out, cycle);
@@ -392,4 +442,28 @@ void CReportWriter::WriteCycle(std::ostream& out, const CCycleRecord& cycle) con
         out << "<p class=\"none\">No world refresh in this cycle.</p>";
     }
     out << "</div></div></section>";
+}
+
+void CReportWriter::WriteDifferenceSummary(std::ostream& out) const {
+    const CTraceDifference& difference = m_model.GetDifference();
+    out << "<div class=\"problems\"><h2>The run differs from the expected trace</h2>";
+    const EDifferencePlace place = m_model.GetDifferencePlace();
+    if (place == EDifferencePlace::kHiddenCycle) {
+        // Its cycle is past the ones drawn: the lines are shown here.
+        WriteDifferenceLines(out, difference, m_model.GetDifferenceCount());
+    } else {
+        const std::string where = place == EDifferencePlace::kStart ? "before the first cycle"
+                                  : place == EDifferencePlace::kEnd
+                                      ? "at the end"
+                                      : "in cycle " + std::to_string(m_model.GetDifferenceCycle()->m_number);
+        out << "<p><a href=\"#difference\">" << DifferenceTitle(difference) << "</a>, shown " << where;
+        const std::size_t further = m_model.GetDifferenceCount() - 1;
+        if (further != 0) out << "; " << FurtherDifferences(further);
+        out << ".</p>";
+    }
+    out << "</div>";
+}
+
+void CReportWriter::WriteDifference(std::ostream& out) const {
+    WriteDifferenceLines(out, m_model.GetDifference(), m_model.GetDifferenceCount());
 }

@@ -20,12 +20,18 @@ public:
 
     // The run's events in the order they happened, as the JSON trace has them.
     void Add(const CTraceEvent& event) { m_model.Add(event); }
+    // A failing comparison with an expected trace, as CRunModel takes it.
+    void AddDifference(const CTraceDifference& difference) { m_model.AddDifference(difference); }
+    void SetDifferenceCount(std::size_t count) { m_model.SetDifferenceCount(count); }
 
     void Write(std::ostream& out) const;
 
 private:
     void WriteHeader(std::ostream& out) const;
     void WriteCycle(std::ostream& out, const CCycleRecord& cycle) const;
+    // The first difference in a line at the top, and in full where it happened.
+    void WriteDifferenceSummary(std::ostream& out) const;
+    void WriteDifference(std::ostream& out) const;
 
     std::string m_title;
     std::string m_description;

@@ -140,3 +140,24 @@ void CRunModel::NoteWorld(const CTraceEvent& event, CWorld& world) {
         }
     }
 }
+
+void CRunModel::AddDifference(const CTraceDifference& difference) {
+    m_difference = difference;
+    m_differenceCount = 1;
+    m_differenceCycles = m_cycleCount;
+    m_differenceInCycle = m_inCycle;
+}
+
+EDifferencePlace CRunModel::GetDifferencePlace() const {
+    if (m_differenceCount == 0) return EDifferencePlace::kNone;
+    if (m_differenceCycles == 0) return EDifferencePlace::kStart;
+    // Events between two cycles belong to the one before; after the last
+    // cycle's plan, to the end.
+    if (!m_differenceInCycle && m_differenceCycles == m_cycleCount) return EDifferencePlace::kEnd;
+    return m_differenceCycles <= kShownCycles ? EDifferencePlace::kCycle : EDifferencePlace::kHiddenCycle;
+}
+
+const CCycleRecord* CRunModel::GetDifferenceCycle() const {
+    if (GetDifferencePlace() != EDifferencePlace::kCycle) return nullptr;
+    return &m_cycles[static_cast<std::size_t>(m_differenceCycles - 1)];
+}

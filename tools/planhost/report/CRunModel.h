@@ -2,13 +2,15 @@
 // what happened before the first cycle, each cycle's events with the world
 // the host answered and the plan before and after, what happened after the
 // last cycle, and every problem. It reads nothing but the events, so that it
-// serves any source of them (a live run or a recorded --json trace).
+// serves any source of them (a live run or a recorded --json trace), and,
+// from a live run with --expect, the comparison's first difference.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_REPORT_CRUNMODEL_H
 #define SKILLPLANNER_TOOLS_PLANHOST_REPORT_CRUNMODEL_H
 
 #include <string>
 #include <vector>
 
+#include "CExpectSink.h"
 #include "TraceEvent.h"
 
 // One player or flag as the host answered it; the members are the event's
@@ -91,12 +93,21 @@ std::string ShownText(const std::string& text, std::size_t most = kShownTextByte
 // kShownIds items ending in a text that counts the rest.
 CTraceEvent Shortened(const CTraceEvent& event);
 
+// Where the first difference from an expected trace is shown.
+enum class EDifferencePlace { kNone, kStart, kCycle, kHiddenCycle, kEnd };
+
 class CRunModel {
 public:
     static constexpr long long kShownCycles = ::kShownCycles;
     static constexpr std::size_t kShownProblems = ::kShownProblems;
 
     void Add(const CTraceEvent& event);
+    // The first event that differs from the expected trace, given right
+    // after that event (or after the run, for a line the run never reached),
+    // so that it is shown where it happened.
+    void AddDifference(const CTraceDifference& difference);
+    // How many events differ in all, the first included; known at the end.
+    void SetDifferenceCount(std::size_t count) { m_differenceCount = count; }
 
     const CEventList& GetOpening() const { return m_opening; }
     const std::string& GetStartingPlan() const { return m_startingPlan; }
@@ -107,6 +118,12 @@ public:
     long long GetCycleCount() const { return m_cycleCount; }
     long long GetPlanChangeCount() const { return m_planChangeCount; }
     const std::string& GetFinalPlan() const { return m_lastPlan; }
+    bool HasDifference() const { return m_differenceCount != 0; }
+    const CTraceDifference& GetDifference() const { return m_difference; }
+    std::size_t GetDifferenceCount() const { return m_differenceCount; }
+    EDifferencePlace GetDifferencePlace() const;
+    // The shown cycle it happened in, or null.
+    const CCycleRecord* GetDifferenceCycle() const;
 
 private:
     void StartCycle(const CTraceEvent& event);
@@ -125,6 +142,11 @@ private:
     long long m_cycleCount = 0;
     long long m_problemCount = 0;
     long long m_planChangeCount = 0;
+    CTraceDifference m_difference;
+    std::size_t m_differenceCount = 0;
+    // The cycles started when it came, and whether inside the last of them.
+    long long m_differenceCycles = 0;
+    bool m_differenceInCycle = false;
 };
 
 // The text member of an event, or empty when it has none of that type.

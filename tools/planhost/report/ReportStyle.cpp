@@ -67,5 +67,9 @@ table.world { border-collapse: collapse; font-size: 12px; margin-top: 6px; }
 table.world th, table.world td { border-bottom: 1px solid var(--line); padding: 2px 6px; text-align: left; }
 table.world td.num { text-align: right; font-variant-numeric: tabular-nums; }
 table.world tr.undrawn td { background: #fff7ed; color: var(--set); }
+.difference { border: 2px solid var(--del); background: #fff5f5; border-radius: 6px; padding: 8px 12px;
+  margin: 0 0 12px; }
+.difference pre { font: 12.5px/1.5 ui-monospace, "DejaVu Sans Mono", Consolas, monospace; margin: 0;
+  white-space: pre; overflow-x: auto; } .difference mark { background: #fecaca; color: var(--del); }
 .hidden-cycles { color: var(--muted); font-style: italic; }
 )css";
