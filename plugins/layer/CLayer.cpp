@@ -1,5 +1,6 @@
 #include "CLayer.h"
 
+#include <atomic>
 #include <exception>
 #include <utility>
 
@@ -43,15 +44,27 @@ int RecordShape(std::int32_t msg, void* wparam, void* lparam) {
 
 }  // namespace
 
+namespace {
+
+// Trivially destroyed, so it still reads true while the library's other
+// statics go.
+std::atomic<bool> g_gone{false};
+
+}  // namespace
+
 CLayer& CLayer::Instance() {
-    // Never destroyed: the real plug-in may still call back while the
-    // process ends.
-    static CLayer* const s_layer = new CLayer();
-    return *s_layer;
+    static CLayer layer;
+    return layer;
 }
+
+bool CLayer::Gone() { return g_gone.load(std::memory_order_acquire); }
+
+// Runs before the members go: nothing may use them from here on.
+CLayer::~CLayer() { g_gone.store(true, std::memory_order_release); }
 
 void IPC_CDECL CLayer::Callback(std::int32_t code, void* wparam, void* lparam) {
     // Nothing may unwind through the plug-in's frames.
+    if (Gone()) return;
     try {
         Instance().OnRequest(code, wparam, lparam);
     } catch (...) {

@@ -7,7 +7,9 @@
 // of each kind once, and records the session.
 //
 // One layer per process, made at the first message (never at load) and kept
-// for the life of the process, like the real plug-in it loads. The lock is
+// until the layer's library is unloaded or the process ends, so that a host
+// that unloads it leaves nothing behind; the real plug-in it loads is never
+// unloaded. The lock is
 // never held while either side runs, so that a request from another thread,
 // or a message the host sends from inside its answer, finds the layer free.
 #ifndef SKILLPLANNER_PLUGINS_LAYER_CLAYER_H
@@ -28,6 +30,10 @@
 class CLayer {
 public:
     static CLayer& Instance();
+    // True once the layer went with its library or the process: a late call
+    // from a thread of the real plug-in then does nothing.
+    static bool Gone();
+    ~CLayer();
 
     void OnMessage(std::int32_t msg, void* wparam, void* lparam);
     // The callback the real plug-in is given.

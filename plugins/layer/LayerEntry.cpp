@@ -8,6 +8,7 @@
 #endif
 
 extern "C" LAYER_EXPORT void IPC_CDECL IPCProcessMsg(std::int32_t msg, void* wparam, void* lparam) {
+    if (CLayer::Gone()) return;
     try {
         CLayer::Instance().OnMessage(msg, wparam, lparam);
     } catch (...) {
