@@ -85,7 +85,7 @@ void CLayer::StartSession() {
 }
 
 void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
-    std::unique_lock<std::mutex> hold(m_lock);
+    std::unique_lock<CSpinLock> hold(m_lock);
     const bool nested = m_depth > 0;
     if (msg == IPC_CREATE && !nested) StartSession();
     std::vector<std::string> hostBreaches;
@@ -142,7 +142,7 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     if (msg == IPC_DESTROY) m_recorder.Finish();
 }
 
-void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex>& hold) {
+void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<CSpinLock>& hold) {
     // The host still hears that the library speaks the protocol; the log
     // says why nothing else happens.
     if (msg == IPC_CREATE && RecordShape(msg, nullptr, lparam) == 2) *static_cast<CreateArgs*>(lparam)->pReply = 3;
@@ -150,7 +150,7 @@ void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex
 }
 
 void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
-    std::unique_lock<std::mutex> hold(m_lock);
+    std::unique_lock<CSpinLock> hold(m_lock);
     CDecodedRequest request;
     CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
     std::vector<std::string>& defects = decoded.m_defects;
@@ -178,14 +178,14 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     m_recorder.EndRequest();
 }
 
-void CLayer::CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects) {
+void CLayer::CountEach(const char* side, const char* request, const std::vector<std::string>& defects) {
     for (const std::string& what : defects) {
         const long long count = m_tally.Count(side, request, what);
         if (m_recorder.IsRecording()) m_recorder.Tally(std::string(side) + ": " + request + ": " + what, count);
     }
 }
 
-void CLayer::TellHost(std::unique_lock<std::mutex>& hold) {
+void CLayer::TellHost(std::unique_lock<CSpinLock>& hold) {
     const IPCCallback host = m_host;
     if (host == nullptr) return;
     std::vector<std::string> texts = std::move(m_notices);

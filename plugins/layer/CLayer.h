@@ -22,6 +22,7 @@
 #include "CConversation.h"
 #include "CHostWatch.h"
 #include "CSessionRecorder.h"
+#include "CSpinLock.h"
 #include "LayerSettings.h"
 #include "skillplanner/ipc.h"
 
@@ -41,13 +42,16 @@ private:
     // first time, a new recording, fresh counts.
     void StartSession();
     // Without a real plug-in: IPC_CREATE is answered, nothing else is done.
-    void StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex>& hold);
-    void CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects);
+    void StandIn(std::int32_t msg, void* lparam, std::unique_lock<CSpinLock>& hold);
+    void CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects) {
+        if (!defects.empty()) CountEach(side, request, defects);
+    }
+    void CountEach(const char* side, const char* request, const std::vector<std::string>& defects);
     // At the end of a top-level work message, the only place the protocol
     // lets a log text through: what the host has not yet been told.
-    void TellHost(std::unique_lock<std::mutex>& hold);
+    void TellHost(std::unique_lock<CSpinLock>& hold);
 
-    std::mutex m_lock;
+    CSpinLock m_lock;
     bool m_started = false;
     CLayerSettings m_settings;
     IPCProcessMsgFn m_real = nullptr;
