@@ -269,3 +269,16 @@ void CConversation::Answered(const CDecodedRequest& request) {
             return;
     }
 }
+
+bool CConversation::AdmitNextPlayer(const CDecodedRequest& request) {
+    if (!m_inMessage || m_message != IPC_UPDATE_WORLD || m_worldStep != EWorldStep::kIdsGiven) return false;
+    const bool first = request.m_flag == 1;
+    if (first && m_secondListStarted) return false;
+    const int list = first ? 0 : 1;
+    const std::vector<std::int32_t>& ids = m_ids[list];
+    if (m_next[list] >= ids.size() || ids[m_next[list]] != *request.m_playerKey->pId) return false;
+    if (std::this_thread::get_id() != m_sender) return false;
+    ++m_next[list];
+    if (!first) m_secondListStarted = true;
+    return true;
+}

@@ -25,6 +25,10 @@ public:
     // The host's callback returned.
     void AfterHost(const CDecodedRequest& request, bool readable, const CPresentedCounts& presented,
                    std::vector<std::string>& breaches);
+    // The same for a usable IPC_GET_PLAYER, whose answer no host rule
+    // judges: only the callback's depth is followed.
+    void BeforeHostPlayer() { m_messages.EnterCallback(); }
+    void AfterHostPlayer() { m_messages.LeaveCallback(); }
 
 private:
     void Judge(const CRuleVerdict& verdict, std::vector<std::string>& breaches) const;

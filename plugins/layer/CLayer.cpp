@@ -152,6 +152,12 @@ void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<CSpinLock>
 void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     std::unique_lock<CSpinLock> hold(m_lock);
     CDecodedRequest request;
+    // Most requests are a refresh's players in the order the host gave
+    // them: those are judged in a few steps, the rest by the full rules.
+    if (code == IPC_GET_PLAYER && DecodeWellFormedPlayer(wparam, lparam, request) &&
+        m_rules.AdmitNextPlayer(request)) {
+        return ServeNextPlayer(request, hold);
+    }
     CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
     std::vector<std::string>& defects = decoded.m_defects;
     const char* name = RequestName(code);
@@ -175,6 +181,20 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     CountBreaches(kHost, name != nullptr ? name : "request", hostBreaches);
     if (!recording) return;
     if (readable) AppendHostSide(m_recorder.Answers(), request, presented);
+    m_recorder.EndRequest();
+}
+
+void CLayer::ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CSpinLock>& hold) {
+    const bool recording = m_recorder.IsRecording();
+    if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, true, CPresentedCounts(), {});
+    m_hostWatch.BeforeHostPlayer();
+    const IPCCallback host = m_host;
+    hold.unlock();
+    if (host != nullptr) host(request.m_code, request.m_wparam, request.m_lparam);
+    hold.lock();
+    m_hostWatch.AfterHostPlayer();
+    if (!recording) return;
+    AppendHostSide(m_recorder.Answers(), request, CPresentedCounts());
     m_recorder.EndRequest();
 }
 

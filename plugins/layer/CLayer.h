@@ -38,6 +38,9 @@ private:
     CLayer() = default;
 
     void OnRequest(std::int32_t code, void* wparam, void* lparam);
+    // A player request that the rules admitted in their few steps: no rule
+    // has more to say about it, on either side.
+    void ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CSpinLock>& hold);
     // A new session at a top-level IPC_CREATE: the real plug-in loaded the
     // first time, a new recording, fresh counts.
     void StartSession();
