@@ -85,7 +85,7 @@ void CLayer::StartSession() {
 }
 
 void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
-    std::unique_lock<CSpinLock> hold(m_lock);
+    std::unique_lock<CLayerLock> hold(m_lock);
     const bool nested = m_depth > 0;
     if (msg == IPC_CREATE && !nested) StartSession();
     std::vector<std::string> hostBreaches;
@@ -142,7 +142,7 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     if (msg == IPC_DESTROY) m_recorder.Finish();
 }
 
-void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<CSpinLock>& hold) {
+void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<CLayerLock>& hold) {
     // The host still hears that the library speaks the protocol; the log
     // says why nothing else happens.
     if (msg == IPC_CREATE && RecordShape(msg, nullptr, lparam) == 2) *static_cast<CreateArgs*>(lparam)->pReply = 3;
@@ -150,7 +150,7 @@ void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<CSpinLock>
 }
 
 void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
-    std::unique_lock<CSpinLock> hold(m_lock);
+    std::unique_lock<CLayerLock> hold(m_lock);
     CDecodedRequest request;
     // Most requests are a refresh's players in the order the host gave
     // them: those are judged in a few steps, the rest by the full rules.
@@ -184,7 +184,7 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     m_recorder.EndRequest();
 }
 
-void CLayer::ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CSpinLock>& hold) {
+void CLayer::ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CLayerLock>& hold) {
     const bool recording = m_recorder.IsRecording();
     if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, true, CPresentedCounts(), {});
     m_hostWatch.BeforeHostPlayer();
@@ -205,7 +205,7 @@ void CLayer::CountEach(const char* side, const char* request, const std::vector<
     }
 }
 
-void CLayer::TellHost(std::unique_lock<CSpinLock>& hold) {
+void CLayer::TellHost(std::unique_lock<CLayerLock>& hold) {
     const IPCCallback host = m_host;
     if (host == nullptr) return;
     std::vector<std::string> texts = std::move(m_notices);
