@@ -2,6 +2,8 @@
 // players and 20 flags, then a planning step) with the layer in between,
 // checking only and recording. The recording goes to memory (/dev/shm) so that
 // its formatting and its one write per message are measured, not a disk.
+// record:2 records a world whose values use every bit, the recording's
+// longest doubles.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@ constexpr long long kCyclesPerRun = 100;
 
 void BM_LayerCycle(benchmark::State& state) {
     const bool recording = state.range(0) != 0;
+    const bool fullBits = state.range(0) == 2;
     const std::filesystem::path records =
         std::filesystem::path("/dev/shm") / ("skillplanner-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(records);
@@ -30,6 +33,7 @@ void BM_LayerCycle(benchmark::State& state) {
         host.SetPlanText("Kick(\"f\"), Kick(\"f\"), Kick(\"f\")");
         host.SetState(1);
         host.SetWorld({22, 22, 20});
+        if (fullBits) host.SetValueOffset(1.0 / 3);
         const CAllocationWindow allocations;
         for (auto _ : state) {
             for (long long i = 0; i < kCyclesPerRun; ++i) {
@@ -42,7 +46,7 @@ void BM_LayerCycle(benchmark::State& state) {
     std::filesystem::remove_all(records);
 }
 BENCHMARK(BM_LayerCycle)->Apply([](benchmark::internal::Benchmark* bench) {
-    WithMinimum(bench)->ArgName("record")->Arg(0)->Arg(1);
+    WithMinimum(bench)->ArgName("record")->Arg(0)->Arg(1)->Arg(2);
 });
 
 }  // namespace

@@ -20,8 +20,8 @@
 #include "CBreachTally.h"
 #include "CConversation.h"
 #include "CHostWatch.h"
-#include "CSessionRecorder.h"
 #include "CLayerLock.h"
+#include "CSessionRecorder.h"
 #include "LayerSettings.h"
 #include "skillplanner/ipc.h"
 

@@ -99,6 +99,15 @@ void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool
 }
 
 void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented) {
+    if (request.m_kind == ERequest::GetPlayer) {
+        // The most frequent answer, so without member names.
+        out.BeginArray();
+        out.DoubleBits(*request.m_playerData->pScalar);
+        AppendVector(out, request.m_playerData->pVec1);
+        AppendVector(out, request.m_playerData->pVec2);
+        out.EndArray();
+        return;
+    }
     out.BeginObject();
     switch (request.m_kind) {
         case ERequest::GetActionPlan:
@@ -128,14 +137,6 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             AppendInts(out, args.pIds2, Filled(presented.m_second, *args.pCount2));
             break;
         }
-        case ERequest::GetPlayer:
-            out.Key("scalar");
-            out.DoubleBits(*request.m_playerData->pScalar);
-            out.Key("vec1");
-            AppendVector(out, request.m_playerData->pVec1);
-            out.Key("vec2");
-            AppendVector(out, request.m_playerData->pVec2);
-            break;
         case ERequest::GetFlags: {
             const FlagListArgs& args = *request.m_flagList;
             out.Key("count");
@@ -153,6 +154,7 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             }
             break;
         }
+        case ERequest::GetPlayer:
         case ERequest::Log:
         case ERequest::SubmitPlan:
             break;
