@@ -34,19 +34,15 @@ void ProcessBarrier() {
 
 }  // namespace
 
-bool CLayerLock::IsBiasedThread() {
-    if (!m_biasChosen.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        if (!m_biasChosen.load(std::memory_order_relaxed)) {
-            if (PrepareProcessBarrier()) {
-                m_biased = std::this_thread::get_id();
-            } else {
-                m_revoked.store(true, std::memory_order_relaxed);
-            }
-            m_biasChosen.store(true, std::memory_order_release);
-        }
+void CLayerLock::ChooseBias() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_biasChosen.load(std::memory_order_relaxed)) return;
+    if (PrepareProcessBarrier()) {
+        m_biased = std::this_thread::get_id();
+    } else {
+        m_revoked.store(true, std::memory_order_relaxed);
     }
-    return !m_revoked.load(std::memory_order_relaxed) && m_biased == std::this_thread::get_id();
+    m_biasChosen.store(true, std::memory_order_release);
 }
 
 void CLayerLock::LockShared() {

@@ -45,7 +45,13 @@ public:
     }
 
 private:
-    bool IsBiasedThread();
+    bool IsBiasedThread() {
+        if (!m_biasChosen.load(std::memory_order_acquire)) ChooseBias();
+        return m_biased == std::this_thread::get_id();
+    }
+    // The first thread to come: the bias is its when the process-wide
+    // barrier can be had, else the lock is revoked from the start.
+    void ChooseBias();
     void LockShared();
 
     std::atomic<bool> m_revoked{false};
