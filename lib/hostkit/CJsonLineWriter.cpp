@@ -86,8 +86,7 @@ void CJsonLineWriter::Double(double value) {
     m_size = static_cast<std::size_t>(WriteJsonDouble(Room(kMaxJsonDoubleLength), value) - m_buffer.data());
 }
 
-void CJsonLineWriter::DoubleBits(const double& value) {
-    Separate();
+char* WriteDoubleBits(char* out, const double& value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     // The digits after the last non-zero one are left out: a reader pads
@@ -99,11 +98,10 @@ void CJsonLineWriter::DoubleBits(const double& value) {
         digits = 16 - zeros;
         bits >>= 4 * zeros;
     }
-    char* out = Room(20);
     out[0] = '"';
     out[1] = '0';
     out[2] = 'x';
-    char* end = out + 3 + digits;
+    char* const end = out + 3 + digits;
     char* at = end;
     for (int left = digits; left >= 2; left -= 2, bits >>= 8) {
         at -= 2;
@@ -111,7 +109,12 @@ void CJsonLineWriter::DoubleBits(const double& value) {
     }
     if (at != out + 3) *--at = kHexDigits[bits & 0xf];
     *end = '"';
-    m_size = static_cast<std::size_t>(end + 1 - m_buffer.data());
+    return end + 1;
+}
+
+void CJsonLineWriter::DoubleBits(const double& value) {
+    Separate();
+    m_size = static_cast<std::size_t>(WriteDoubleBits(Room(kMaxDoubleBitsLength), value) - m_buffer.data());
 }
 
 void CJsonLineWriter::Text(std::string_view bytes) {

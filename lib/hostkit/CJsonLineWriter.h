@@ -119,6 +119,9 @@ constexpr std::size_t kMaxJsonIntLength = 20;
 constexpr std::size_t kMaxJsonDoubleLength = 32;
 char* WriteJsonInt(char* out, std::int64_t value);
 char* WriteJsonDouble(char* out, double value);
+// What DoubleBits writes, quotes included: at most kMaxDoubleBitsLength.
+constexpr std::size_t kMaxDoubleBitsLength = 20;
+char* WriteDoubleBits(char* out, const double& value);
 void AppendJsonInt(std::string& out, std::int64_t value);
 void AppendJsonDouble(std::string& out, double value);
 
