@@ -14,6 +14,7 @@
 #define SKILLPLANNER_PLUGINS_LAYER_CLAYER_H
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
