@@ -2,12 +2,16 @@
 // players and 20 flags, then a planning step) with the layer in between,
 // checking only and recording. The recording goes to memory (/dev/shm) so that
 // its formatting and its one write per message are measured, not a disk.
+// record:2 records a world whose values use every bit, the recording's
+// longest doubles.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "BenchCounters.h"
@@ -19,6 +23,7 @@ constexpr long long kCyclesPerRun = 100;
 
 void BM_LayerCycle(benchmark::State& state) {
     const bool recording = state.range(0) != 0;
+    const bool fullBits = state.range(0) == 2;
     const std::filesystem::path records =
         std::filesystem::path("/dev/shm") / ("skillplanner-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(records);
@@ -30,6 +35,7 @@ void BM_LayerCycle(benchmark::State& state) {
         host.SetPlanText("Kick(\"f\"), Kick(\"f\"), Kick(\"f\")");
         host.SetState(1);
         host.SetWorld({22, 22, 20});
+        if (fullBits) host.SetValueOffset(1.0 / 3);
         const CAllocationWindow allocations;
         for (auto _ : state) {
             for (long long i = 0; i < kCyclesPerRun; ++i) {
@@ -39,10 +45,46 @@ void BM_LayerCycle(benchmark::State& state) {
         }
         allocations.Report(state, "cycle", kCyclesPerRun);
     }
+    std::uintmax_t bytes = 0;
+    for (const auto& file : std::filesystem::directory_iterator(records)) bytes += file.file_size();
+    const double cycles = static_cast<double>(state.iterations()) * kCyclesPerRun;
+    if (recording && cycles > 0) state.counters["bytes_per_cycle"] = static_cast<double>(bytes) / cycles;
     std::filesystem::remove_all(records);
 }
 BENCHMARK(BM_LayerCycle)->Apply([](benchmark::internal::Benchmark* bench) {
-    WithMinimum(bench)->ArgName("record")->Arg(0)->Arg(1);
+    WithMinimum(bench)->ArgName("record")->Arg(0)->Arg(1)->Arg(2);
+});
+
+// The floor under any recording: one write of a line of that many bytes to
+// the end of a file in /dev/shm, as the layer makes it, with nothing formatted.
+void BM_RecordingWriteFloor(benchmark::State& state) {
+    const std::string path = "/dev/shm/skillplanner-bench-write-" + std::to_string(::getpid());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        state.SkipWithError("cannot create the file in /dev/shm");
+        return;
+    }
+    std::string line(static_cast<std::size_t>(state.range(0)), 'x');
+    line.back() = '\n';
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            state.SkipWithError("a short write");
+            break;
+        }
+        // Memory is shared: the file starts again now and then, each write
+        // still taking new pages.
+        if (++lines % 4096 == 0) {
+            state.PauseTiming();
+            if (::ftruncate(fd, 0) != 0) state.SkipWithError("cannot truncate the file");
+            state.ResumeTiming();
+        }
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_RecordingWriteFloor)->Apply([](benchmark::internal::Benchmark* bench) {
+    WithMinimum(bench)->ArgName("bytes")->Arg(256)->Arg(4096)->Arg(8192)->Arg(16384);
 });
 
 }  // namespace

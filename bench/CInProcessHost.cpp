@@ -87,7 +87,7 @@ void WriteVector(IPCVector3D& vector, double base, std::int32_t tag) {
 }  // namespace
 
 void CInProcessHost::AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const {
-    const double base = *key.pId;
+    const double base = *key.pId + m_offset;
     *data.pScalar = base * 0.5;
     WriteVector(*data.pVec1, base, *key.pFirstList);
     WriteVector(*data.pVec2, -base, *key.pFirstList);
@@ -100,7 +100,7 @@ void CInProcessHost::AnswerFlags(FlagListArgs& args) const {
     }
     for (std::int32_t k = 0; k < m_world.m_flags; ++k) {
         args.pIds[k] = 500 + k;
-        WriteVector(*args.ppVec1[k], k, 1);
-        WriteVector(*args.ppVec2[k], -k, 2);
+        WriteVector(*args.ppVec1[k], k + m_offset, 1);
+        WriteVector(*args.ppVec2[k], -k - m_offset, 2);
     }
 }

@@ -36,6 +36,9 @@ public:
     void SetPlanText(std::string text) { m_planText = std::move(text); }
     void SetState(std::int32_t state) { m_state = state; }
     void SetWorld(CWorldSize size) { m_world = size; }
+    // Added to every coordinate and scalar: 0 gives whole and half values,
+    // a third gives values whose bits end in no zeros.
+    void SetValueOffset(double offset) { m_offset = offset; }
 
     void PlanAction() { m_entry(IPC_PLAN_ACTION, nullptr, nullptr); }
     void UpdateWorld() { m_entry(IPC_UPDATE_WORLD, nullptr, nullptr); }
@@ -57,6 +60,7 @@ private:
     std::string m_planText;
     std::int32_t m_state = 0;
     CWorldSize m_world = {0, 0, 0};
+    double m_offset = 0.0;
     std::uint64_t m_submitted = 0;
 };
 

@@ -61,8 +61,10 @@ void CConversation::EndMessage(std::vector<std::string>& defects) {
 // Between messages the rules hold no memory (hosts count allocations).
 void CConversation::ForgetIds() {
     for (int list = 0; list < 2; ++list) {
-        std::vector<std::int32_t>().swap(m_ids[list]);
-        std::unordered_set<std::int32_t>().swap(m_idSets[list]);
+        // Only what holds memory is given up: a message without a refresh
+        // costs nothing here.
+        if (m_ids[list].capacity() != 0) std::vector<std::int32_t>().swap(m_ids[list]);
+        if (m_idSetBuilt[list]) std::unordered_set<std::int32_t>().swap(m_idSets[list]);
         m_next[list] = 0;
         m_idSetBuilt[list] = false;
     }
@@ -251,7 +253,7 @@ void CConversation::Answered(const CDecodedRequest& request) {
             for (int list = 0; list < 2; ++list) {
                 const std::int32_t count = UsableCount(m_countsGiven[list], now[list]);
                 m_ids[list].assign(arrays[list], arrays[list] + count);
-                std::unordered_set<std::int32_t>().swap(m_idSets[list]);
+                if (m_idSetBuilt[list]) std::unordered_set<std::int32_t>().swap(m_idSets[list]);
                 m_next[list] = 0;
                 m_idSetBuilt[list] = false;
             }
@@ -266,4 +268,17 @@ void CConversation::Answered(const CDecodedRequest& request) {
         default:
             return;
     }
+}
+
+bool CConversation::AdmitNextPlayer(const CDecodedRequest& request) {
+    if (!m_inMessage || m_message != IPC_UPDATE_WORLD || m_worldStep != EWorldStep::kIdsGiven) return false;
+    const bool first = request.m_flag == 1;
+    if (first && m_secondListStarted) return false;
+    const int list = first ? 0 : 1;
+    const std::vector<std::int32_t>& ids = m_ids[list];
+    if (m_next[list] >= ids.size() || ids[m_next[list]] != *request.m_playerKey->pId) return false;
+    if (std::this_thread::get_id() != m_sender) return false;
+    ++m_next[list];
+    if (!first) m_secondListStarted = true;
+    return true;
 }

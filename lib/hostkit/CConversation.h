@@ -43,6 +43,13 @@ public:
     // After the host answered: remembers what it gave (plan text address,
     // counts, ids) for the later checks.
     void Answered(const CDecodedRequest& request);
+    // The refresh's usual request judged in a few steps: a well-formed
+    // IPC_GET_PLAYER (DecodeWellFormedPlayer) from the sending thread, during
+    // the refresh, for the next id of its list as the host gave it, the first
+    // list before the second. True when it is that, which Admit would find
+    // nothing wrong with, and it is taken as Admit takes it; false, changing
+    // nothing, for any other, which Admit judges.
+    bool AdmitNextPlayer(const CDecodedRequest& request);
 
     bool InMessage() const { return m_inMessage; }
     std::int32_t Message() const { return m_message; }

@@ -47,6 +47,13 @@ struct CDecodeResult {
 // The one switch from (code, wparam, lparam) to a typed request.
 CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CDecodedRequest& request);
 
+// IPC_GET_PLAYER, the request a refresh makes for every player, decoded
+// without the defect list when every record and member is there and the list
+// flag is 0 or 1: true, with a fresh request set as DecodeRequest sets it.
+// False for any other, which only DecodeRequest decodes; request is then
+// unchanged.
+bool DecodeWellFormedPlayer(void* wparam, void* lparam, CDecodedRequest& request);
+
 // The longest log text the protocol allows, in characters.
 constexpr std::size_t kMaxLogText = 1023;
 

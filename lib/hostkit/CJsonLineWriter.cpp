@@ -13,6 +13,20 @@
 namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
+
+// Each byte's two hexadecimal digits, so that a double's bits take eight
+// copies rather than sixteen lookups.
+struct CHexPairs {
+    char m_text[512];
+    constexpr CHexPairs() : m_text() {
+        for (int byte = 0; byte < 256; ++byte) {
+            m_text[2 * byte] = kHexDigits[byte >> 4];
+            m_text[2 * byte + 1] = kHexDigits[byte & 0xf];
+        }
+    }
+};
+constexpr CHexPairs kHexPairTable;
+const char* const kHexPairs = kHexPairTable.m_text;
 // n / 1000 as "12.345", "-0.5", "0.001": the fraction without its
 // trailing zeros, never empty (whole numbers took the other path).
 char* WriteThousandths(char* out, std::int64_t n) {
@@ -72,17 +86,35 @@ void CJsonLineWriter::Double(double value) {
     m_size = static_cast<std::size_t>(WriteJsonDouble(Room(kMaxJsonDoubleLength), value) - m_buffer.data());
 }
 
-void CJsonLineWriter::DoubleBits(const double& value) {
-    Separate();
+char* WriteDoubleBits(char* out, const double& value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    char* out = Room(20);
-    *out++ = '"';
-    *out++ = '0';
-    *out++ = 'x';
-    for (int shift = 60; shift >= 0; shift -= 4) *out++ = kHexDigits[(bits >> shift) & 0xf];
-    *out++ = '"';
-    m_size = static_cast<std::size_t>(out - m_buffer.data());
+    // The digits after the last non-zero one are left out: a reader pads
+    // them back. Whole, half and zero values, common in a game's world, take
+    // a few characters instead of sixteen.
+    int digits = 1;
+    if (bits != 0) {
+        const int zeros = __builtin_ctzll(bits) / 4;
+        digits = 16 - zeros;
+        bits >>= 4 * zeros;
+    }
+    out[0] = '"';
+    out[1] = '0';
+    out[2] = 'x';
+    char* const end = out + 3 + digits;
+    char* at = end;
+    for (int left = digits; left >= 2; left -= 2, bits >>= 8) {
+        at -= 2;
+        std::memcpy(at, &kHexPairs[2 * (bits & 0xff)], 2);
+    }
+    if (at != out + 3) *--at = kHexDigits[bits & 0xf];
+    *end = '"';
+    return end + 1;
+}
+
+void CJsonLineWriter::DoubleBits(const double& value) {
+    Separate();
+    m_size = static_cast<std::size_t>(WriteDoubleBits(Room(kMaxDoubleBitsLength), value) - m_buffer.data());
 }
 
 void CJsonLineWriter::Text(std::string_view bytes) {
@@ -102,12 +134,21 @@ void AppendJsonDouble(std::string& out, double value) {
 }
 
 bool DoubleFromBits(std::string_view text, double& value) {
-    if (text.size() != 18 || text[0] != '0' || text[1] != 'x') return false;
+    if (text.size() < 3 || text.size() > 18 || text[0] != '0' || text[1] != 'x') return false;
     std::uint64_t bits = 0;
-    for (std::size_t i = 2; i < text.size(); ++i) {
-        const char* digit = std::strchr(kHexDigits, text[i]);
-        if (digit == nullptr || *digit == '\0') return false;
-        bits = (bits << 4) | static_cast<std::uint64_t>(digit - kHexDigits);
+    for (std::size_t i = 2; i < 18; ++i) {
+        int digit = 0;
+        if (i < text.size()) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                digit = c - '0';
+            } else if (c >= 'a' && c <= 'f') {
+                digit = c - 'a' + 10;
+            } else {
+                return false;
+            }
+        }
+        bits = (bits << 4) | static_cast<std::uint64_t>(digit);
     }
     std::memcpy(&value, &bits, sizeof value);
     return true;

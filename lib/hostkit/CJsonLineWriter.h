@@ -6,9 +6,11 @@
 // Numbers are written exactly as planhost's traces always wrote them: integers
 // in decimal, doubles as the shortest text that reads back to the same double
 // ("0.5", "1e+20", "-0.0", integral values with ".0"), NaN and the infinities
-// as null. DoubleBits writes a double's exact bits instead ("0x7ff4000000000001"
-// as a JSON string), for NaN payloads and every other value a reader must get
-// back bit for bit. Texts go in their lossless form (LosslessText.h).
+// as null. DoubleBits writes a double's exact bits instead, as a JSON string of
+// "0x" and the bits' 16 hexadecimal digits without the zeros that end them
+// ("0x7ff4000000000001", 1.0 as "0x3ff", 0.0 as "0x0"), for NaN payloads and
+// every other value a reader must get back bit for bit. Texts go in their
+// lossless form (LosslessText.h).
 //
 //     CJsonLineWriter line;
 //     line.BeginObject();
@@ -117,11 +119,15 @@ constexpr std::size_t kMaxJsonIntLength = 20;
 constexpr std::size_t kMaxJsonDoubleLength = 32;
 char* WriteJsonInt(char* out, std::int64_t value);
 char* WriteJsonDouble(char* out, double value);
+// What DoubleBits writes, quotes included: at most kMaxDoubleBitsLength.
+constexpr std::size_t kMaxDoubleBitsLength = 20;
+char* WriteDoubleBits(char* out, const double& value);
 void AppendJsonInt(std::string& out, std::int64_t value);
 void AppendJsonDouble(std::string& out, double value);
 
-// Reads what DoubleBits wrote (the string's content, without its quotes):
-// false when it is not "0x" and 16 lower-case hexadecimal digits.
+// Reads what DoubleBits wrote (the string's content, without its quotes),
+// the digits left out taken as zeros: false when it is not "0x" and 1 to 16
+// lower-case hexadecimal digits.
 bool DoubleFromBits(std::string_view text, double& value);
 
 #endif  // SKILLPLANNER_HOSTKIT_CJSONLINEWRITER_H

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 void CHostWatch::Judge(const CRuleVerdict& verdict, std::vector<std::string>& breaches) const {
     if (verdict.m_kept) return;
@@ -10,8 +11,23 @@ void CHostWatch::Judge(const CRuleVerdict& verdict, std::vector<std::string>& br
                        verdict.m_what);
 }
 
+namespace {
+
+bool Rising(const std::int32_t* ids, std::size_t n) {
+    for (std::size_t i = 1; i < n; ++i) {
+        if (ids[i] <= ids[i - 1]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CHostWatch::AnyDuplicate(const std::int32_t* ids1, std::size_t n1, const std::int32_t* ids2,
                               std::size_t n2) {
+    if (Rising(ids1, n1) && Rising(ids2, n2) &&
+        (n1 == 0 || n2 == 0 || ids1[n1 - 1] < ids2[0] || ids2[n2 - 1] < ids1[0])) {
+        return false;
+    }
     m_sortedIds.assign(ids1, ids1 + n1);
     m_sortedIds.insert(m_sortedIds.end(), ids2, ids2 + n2);
     std::sort(m_sortedIds.begin(), m_sortedIds.end());
@@ -20,11 +36,11 @@ bool CHostWatch::AnyDuplicate(const std::int32_t* ids1, std::size_t n1, const st
 
 void CHostWatch::OnMessage(std::int32_t msg, const void* wparam, const void* lparam,
                            std::vector<std::string>& breaches) {
-    std::vector<CRuleVerdict> verdicts;
-    m_messages.OnMessage(msg, wparam, lparam, verdicts);
-    for (const CRuleVerdict& verdict : verdicts) Judge(verdict, breaches);
+    m_verdicts.clear();
+    m_messages.OnMessage(msg, wparam, lparam, m_verdicts);
+    for (const CRuleVerdict& verdict : m_verdicts) Judge(verdict, breaches);
     // A new instance knows no plan yet.
-    if (msg == IPC_CREATE && !m_messages.InCallback()) m_changed = m_lent = false;
+    if (msg == IPC_CREATE && !m_messages.InCallback()) m_changed = m_lent = m_judged = false;
 }
 
 void CHostWatch::BeforeHost(const CDecodedRequest& request, bool readable, std::vector<std::string>& breaches) {
@@ -37,13 +53,26 @@ void CHostWatch::BeforeHost(const CDecodedRequest& request, bool readable, std::
 void CHostWatch::JudgePlanText(const char* text, std::vector<std::string>& breaches) {
     m_lent = true;
     m_lentAddress = text;
-    m_lentText.assign(text != nullptr ? text : "");
+    const std::string_view now = text != nullptr ? text : "";
+    if (m_judged && now == m_lentText) {
+        // The text judged last time, so the same verdict, and when it was
+        // readable, the plan in m_before: the usual host, whose plan stays
+        // as it is while the plug-in submits no change, costs no parse.
+        Judge(m_readable, breaches);
+        if (m_changed && m_readable.m_kept && !m_change.empty()) {
+            Judge(JudgeChange(m_before, m_change, m_before), breaches);
+        }
+        m_changed = false;
+        return;
+    }
+    m_lentText.assign(now.data(), now.size());
     CHostPlan plan;
-    const CRuleVerdict readable = JudgePlanTextReadable(m_lentText, plan);
-    Judge(readable, breaches);
-    if (m_changed && readable.m_kept) Judge(JudgeChange(m_before, m_change, plan), breaches);
+    m_readable = JudgePlanTextReadable(m_lentText, plan);
+    m_judged = true;
+    Judge(m_readable, breaches);
+    if (m_changed && m_readable.m_kept) Judge(JudgeChange(m_before, m_change, plan), breaches);
     m_changed = false;
-    if (readable.m_kept) m_before = std::move(plan);
+    if (m_readable.m_kept) m_before = std::move(plan);
 }
 
 void CHostWatch::AfterHost(const CDecodedRequest& request, bool readable, const CPresentedCounts& presented,

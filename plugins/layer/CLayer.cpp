@@ -98,7 +98,7 @@ void CLayer::StartSession() {
 }
 
 void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
-    std::unique_lock<std::mutex> hold(m_lock);
+    std::unique_lock<CLayerLock> hold(m_lock);
     const bool nested = m_depth > 0;
     if (msg == IPC_CREATE && !nested) StartSession();
     std::vector<std::string> hostBreaches;
@@ -155,7 +155,7 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     if (msg == IPC_DESTROY) m_recorder.Finish();
 }
 
-void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex>& hold) {
+void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<CLayerLock>& hold) {
     // The host still hears that the library speaks the protocol; the log
     // says why nothing else happens.
     if (msg == IPC_CREATE && RecordShape(msg, nullptr, lparam) == 2) *static_cast<CreateArgs*>(lparam)->pReply = 3;
@@ -163,8 +163,14 @@ void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex
 }
 
 void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
-    std::unique_lock<std::mutex> hold(m_lock);
+    std::unique_lock<CLayerLock> hold(m_lock);
     CDecodedRequest request;
+    // Most requests are a refresh's players in the order the host gave
+    // them: those are judged in a few steps, the rest by the full rules.
+    if (code == IPC_GET_PLAYER && DecodeWellFormedPlayer(wparam, lparam, request) &&
+        m_rules.AdmitNextPlayer(request)) {
+        return ServeNextPlayer(request, hold);
+    }
     CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
     std::vector<std::string>& defects = decoded.m_defects;
     const char* name = RequestName(code);
@@ -191,14 +197,28 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     m_recorder.EndRequest();
 }
 
-void CLayer::CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects) {
+void CLayer::ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CLayerLock>& hold) {
+    const bool recording = m_recorder.IsRecording();
+    if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, true, CPresentedCounts(), {});
+    m_hostWatch.BeforeHostPlayer();
+    const IPCCallback host = m_host;
+    hold.unlock();
+    if (host != nullptr) host(request.m_code, request.m_wparam, request.m_lparam);
+    hold.lock();
+    m_hostWatch.AfterHostPlayer();
+    if (!recording) return;
+    AppendHostSide(m_recorder.Answers(), request, CPresentedCounts());
+    m_recorder.EndRequest();
+}
+
+void CLayer::CountEach(const char* side, const char* request, const std::vector<std::string>& defects) {
     for (const std::string& what : defects) {
         const long long count = m_tally.Count(side, request, what);
         if (m_recorder.IsRecording()) m_recorder.Tally(std::string(side) + ": " + request + ": " + what, count);
     }
 }
 
-void CLayer::TellHost(std::unique_lock<std::mutex>& hold) {
+void CLayer::TellHost(std::unique_lock<CLayerLock>& hold) {
     const IPCCallback host = m_host;
     if (host == nullptr) return;
     std::vector<std::string> texts = std::move(m_notices);

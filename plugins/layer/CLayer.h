@@ -23,6 +23,7 @@
 #include "CBreachTally.h"
 #include "CConversation.h"
 #include "CHostWatch.h"
+#include "CLayerLock.h"
 #include "CSessionRecorder.h"
 #include "LayerSettings.h"
 #include "skillplanner/ipc.h"
@@ -43,17 +44,23 @@ private:
     CLayer() = default;
 
     void OnRequest(std::int32_t code, void* wparam, void* lparam);
+    // A player request that the rules admitted in their few steps: no rule
+    // has more to say about it, on either side.
+    void ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CLayerLock>& hold);
     // A new session at a top-level IPC_CREATE: the real plug-in loaded the
     // first time, a new recording, fresh counts.
     void StartSession();
     // Without a real plug-in: IPC_CREATE is answered, nothing else is done.
-    void StandIn(std::int32_t msg, void* lparam, std::unique_lock<std::mutex>& hold);
-    void CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects);
+    void StandIn(std::int32_t msg, void* lparam, std::unique_lock<CLayerLock>& hold);
+    void CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects) {
+        if (!defects.empty()) CountEach(side, request, defects);
+    }
+    void CountEach(const char* side, const char* request, const std::vector<std::string>& defects);
     // At the end of a top-level work message, the only place the protocol
     // lets a log text through: what the host has not yet been told.
-    void TellHost(std::unique_lock<std::mutex>& hold);
+    void TellHost(std::unique_lock<CLayerLock>& hold);
 
-    std::mutex m_lock;
+    CLayerLock m_lock;
     bool m_started = false;
     CLayerSettings m_settings;
     IPCProcessMsgFn m_real = nullptr;

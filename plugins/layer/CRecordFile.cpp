@@ -39,14 +39,6 @@ bool CRecordFile::Create(const CNativePath& path, std::string& error) {
     return true;
 }
 
-bool CRecordFile::IsOpen() const {
-#if defined(_WIN32)
-    return m_handle != nullptr;
-#else
-    return m_fd >= 0;
-#endif
-}
-
 void CRecordFile::WriteLine(std::string_view line) {
     if (!IsOpen() || m_capped) return;
     if (m_written + line.size() + kCapLineRoom > kMaxRecordingBytes) {

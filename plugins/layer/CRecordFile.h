@@ -28,7 +28,13 @@ public:
     void WriteLine(std::string_view line);
     void Close();
 
-    bool IsOpen() const;
+    bool IsOpen() const {
+#if defined(_WIN32)
+        return m_handle != nullptr;
+#else
+        return m_fd >= 0;
+#endif
+    }
 
 private:
     bool WriteAll(std::string_view bytes);

@@ -51,7 +51,7 @@ bool CSessionRecorder::Start(const CNativePath& prefix, const std::string& plugi
     m_line.Key("recording");
     m_line.Text("skillplanner-layer");
     m_line.Key("version");
-    m_line.Int(1);
+    m_line.Int(2);
     m_line.Key("plugin");
     m_line.Text(plugin);
     m_line.Key("pid");

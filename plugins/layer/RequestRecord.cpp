@@ -1,23 +1,43 @@
 #include "RequestRecord.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "ChangeText.h"
 
 namespace {
 
-void AppendVector(CJsonLineWriter& out, const IPCVector3D* vector) {
+// [x,y,z,tag], or {} for a vector the plug-in handed over as null.
+constexpr std::size_t kMaxVectorLength = 3 * (kMaxDoubleBitsLength + 1) + kMaxJsonIntLength + 2;
+
+char* WriteVector(char* out, const IPCVector3D* vector) {
     if (vector == nullptr) {
-        out.BeginObject();  // {} for a vector the plug-in handed over as null
-        out.EndObject();
-        return;
+        *out++ = '{';
+        *out++ = '}';
+        return out;
     }
-    out.BeginArray();
-    out.DoubleBits(vector->x);
-    out.DoubleBits(vector->y);
-    out.DoubleBits(vector->z);
-    out.Int(vector->tag);
-    out.EndArray();
+    *out++ = '[';
+    out = WriteDoubleBits(out, vector->x);
+    *out++ = ',';
+    out = WriteDoubleBits(out, vector->y);
+    *out++ = ',';
+    out = WriteDoubleBits(out, vector->z);
+    *out++ = ',';
+    out = WriteJsonInt(out, vector->tag);
+    *out++ = ']';
+    return out;
+}
+
+// Each piece written in one place, so that the most frequent records cost
+// no call per value.
+void AppendVector(CJsonLineWriter& out, const IPCVector3D* vector) {
+    out.EndValue(WriteVector(out.BeginValue(kMaxVectorLength), vector));
+}
+
+char* WriteText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 void AppendInts(CJsonLineWriter& out, const std::int32_t* values, std::int32_t count) {
@@ -48,6 +68,19 @@ CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable) {
 
 void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool usable,
                       const CPresentedCounts& presented, const std::vector<std::string>& breaches) {
+    if (usable && request.m_kind == ERequest::kGetPlayer && breaches.empty()) {
+        // {"code":C,"list":L,"id":I}, the most frequent request, in one piece.
+        char* at = out.BeginValue(3 * kMaxJsonIntLength + 24);
+        at = WriteText(at, "{\"code\":");
+        at = WriteJsonInt(at, request.m_code);
+        at = WriteText(at, ",\"list\":");
+        at = WriteJsonInt(at, request.m_flag);
+        at = WriteText(at, ",\"id\":");
+        at = WriteJsonInt(at, *request.m_playerKey->pId);
+        *at++ = '}';
+        out.EndValue(at);
+        return;
+    }
     out.BeginObject();
     out.Key("code");
     out.Int(request.m_code);
@@ -99,6 +132,19 @@ void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool
 }
 
 void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented) {
+    if (request.m_kind == ERequest::kGetPlayer) {
+        // The most frequent answer, so without member names, in one piece.
+        char* at = out.BeginValue(kMaxDoubleBitsLength + 2 * kMaxVectorLength + 4);
+        *at++ = '[';
+        at = WriteDoubleBits(at, *request.m_playerData->pScalar);
+        *at++ = ',';
+        at = WriteVector(at, request.m_playerData->pVec1);
+        *at++ = ',';
+        at = WriteVector(at, request.m_playerData->pVec2);
+        *at++ = ']';
+        out.EndValue(at);
+        return;
+    }
     out.BeginObject();
     switch (request.m_kind) {
         case ERequest::kGetActionPlan:
@@ -128,14 +174,6 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             AppendInts(out, args.pIds2, Filled(presented.m_second, *args.pCount2));
             break;
         }
-        case ERequest::kGetPlayer:
-            out.Key("scalar");
-            out.DoubleBits(*request.m_playerData->pScalar);
-            out.Key("vec1");
-            AppendVector(out, request.m_playerData->pVec1);
-            out.Key("vec2");
-            AppendVector(out, request.m_playerData->pVec2);
-            break;
         case ERequest::kGetFlags: {
             const FlagListArgs& args = *request.m_flagList;
             out.Key("count");
@@ -153,6 +191,7 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             }
             break;
         }
+        case ERequest::kGetPlayer:
         case ERequest::kLog:
         case ERequest::kSubmitPlan:
             break;

@@ -36,7 +36,7 @@ void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool
 
 // {the answers}, read back from the plug-in's records after the host's
 // callback returned; only for a usable request. Arrays are read no further
-// than the room presented.
+// than the room presented. A player's answer is [scalar, vec1, vec2].
 void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented);
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_REQUESTRECORD_H

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "CJsonLineWriter.h"
 
@@ -95,10 +96,23 @@ TEST(JsonLineWriter, AWholeLineIsTheOrderedDump) {
 }
 
 TEST(JsonLineWriter, DoubleBitsCarryEveryBitBack) {
-    const std::uint64_t cases[] = {0x0000000000000000, 0x8000000000000000, 0x3ff0000000000000,
-                                   0x7ff0000000000000, 0x7ff4000000000001, 0xfff8000000000000,
-                                   0x7fffffffffffffff, 0x0000000000000001};
-    for (const std::uint64_t bits : cases) {
+    // The bits, and the text that carries them: the zeros that end them left
+    // out, down to one digit.
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0x0000000000000000, "\"0x0\""},
+        {0x8000000000000000, "\"0x8\""},
+        {0x3ff0000000000000, "\"0x3ff\""},
+        {0x3ff8000000000000, "\"0x3ff8\""},
+        {0x4010000000000000, "\"0x401\""},
+        {0x7ff0000000000000, "\"0x7ff\""},
+        {0x7ff4000000000001, "\"0x7ff4000000000001\""},
+        {0xfff8000000000000, "\"0xfff8\""},
+        {0x7fffffffffffffff, "\"0x7fffffffffffffff\""},
+        {0x0000000000000001, "\"0x0000000000000001\""},
+        {0x0123456789abcdef, "\"0x0123456789abcdef\""},
+        {0x0123456789abcde0, "\"0x0123456789abcde\""},
+    };
+    for (const auto& [bits, shown] : cases) {
         // Kept in memory throughout: the x87 registers of 32-bit x86 would
         // quiet a signalling NaN on its way.
         double value = 0;
@@ -106,17 +120,19 @@ TEST(JsonLineWriter, DoubleBitsCarryEveryBitBack) {
         CJsonLineWriter line;
         line.DoubleBits(value);
         const std::string text(line.Buffer());
-        ASSERT_EQ(text.size(), 20u);
+        EXPECT_EQ(text, shown);
         double back = 0;
-        ASSERT_TRUE(DoubleFromBits(std::string_view(text).substr(1, 18), back)) << text;
+        ASSERT_TRUE(DoubleFromBits(std::string_view(text).substr(1, text.size() - 2), back)) << text;
         std::uint64_t backBits = 0;
         std::memcpy(&backBits, &back, sizeof backBits);
         EXPECT_EQ(backBits, bits) << text;
     }
-    EXPECT_EQ([] { CJsonLineWriter l; l.DoubleBits(1.0); return std::string(l.Buffer()); }(), "\"0x3ff0000000000000\"");
+    double value = 0;
+    ASSERT_TRUE(DoubleFromBits("0x3ff0000000000000", value));  // the digits in full read the same
+    EXPECT_EQ(value, 1.0);
     double ignored = 0;
-    for (const char* bad : {"", "0x3ff000000000000", "0x3ff00000000000000", "0X3ff0000000000000",
-                            "0x3FF0000000000000", "0x3ff000000000000g", "1x3ff0000000000000"}) {
+    for (const char* bad : {"", "0x", "0x3ff00000000000000", "0X3ff", "0x3FF", "0x3ff000000000000g", "1x3ff",
+                            "3ff"}) {
         EXPECT_FALSE(DoubleFromBits(bad, ignored)) << bad;
     }
 }

@@ -26,9 +26,9 @@ bool ReadRecording(const std::string& path, CRecording& recording, std::string& 
             return false;
         }
         if (!header) {
-            if (value.value("recording", "") != "skillplanner-layer" || value.value("version", 0) != 1 ||
+            if (value.value("recording", "") != "skillplanner-layer" || value.value("version", 0) != 2 ||
                 !value.contains("plugin") || !ReadLosslessText(value["plugin"], recording.m_plugin, error)) {
-                error = path + ": not a recording of skillplanner-layer version 1";
+                error = path + ": not a recording of skillplanner-layer version 2";
                 return false;
             }
             header = true;

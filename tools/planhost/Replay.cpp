@@ -34,17 +34,17 @@ std::string Canonical(const CJsonLineWriter& writer) { return Shown(json::parse(
 
 std::int32_t Int(const json& value) { return value.is_number_integer() ? value.get<std::int32_t>() : 0; }
 
-double Double(const json& value) {
-    double result = 0.0;
-    if (value.is_string()) DoubleFromBits(value.get_ref<const std::string&>(), result);
-    return result;
+// Straight into the record's member: on 32-bit x86 a double returned by
+// value may pass through the x87 registers, which quiet a signalling NaN.
+void WriteDouble(const json& value, double& out) {
+    if (!value.is_string() || !DoubleFromBits(value.get_ref<const std::string&>(), out)) out = 0.0;
 }
 
 void WriteVector(const json& value, IPCVector3D* vector) {
     if (vector == nullptr || !value.is_array() || value.size() != 4) return;
-    vector->x = Double(value[0]);
-    vector->y = Double(value[1]);
-    vector->z = Double(value[2]);
+    WriteDouble(value[0], vector->x);
+    WriteDouble(value[1], vector->y);
+    WriteDouble(value[2], vector->z);
     vector->tag = Int(value[3]);
 }
 
@@ -200,11 +200,15 @@ private:
                 WriteInts(out.value("ids2", json::array()), args.pIds2, presented.m_second);
                 return;
             }
-            case ERequest::kGetPlayer:
-                *request.m_playerData->pScalar = Double(out.value("scalar", json()));
-                WriteVector(out.value("vec1", json()), request.m_playerData->pVec1);
-                WriteVector(out.value("vec2", json()), request.m_playerData->pVec2);
+            case ERequest::kGetPlayer: {
+                // [scalar, vec1, vec2]
+                const bool whole = out.is_array() && out.size() == 3;
+                WriteDouble(whole ? out[0] : json(), *request.m_playerData->pScalar);
+                if (!whole) return;
+                WriteVector(out[1], request.m_playerData->pVec1);
+                WriteVector(out[2], request.m_playerData->pVec2);
                 return;
+            }
             case ERequest::kGetFlags: {
                 FlagListArgs& args = *request.m_flagList;
                 *args.pCount = Int(out.value("count", json(0)));
