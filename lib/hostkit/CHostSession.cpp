@@ -5,23 +5,12 @@
 #include <new>
 #include <utility>
 
+#include "ExceptionText.h"
 #include "ProtocolNames.h"
 
 namespace {
 
 std::atomic<CHostSession*> g_pSession{nullptr};
-
-std::string ExceptionText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return std::string(": ") + e.what();
-    } catch (const char* text) {
-        return std::string(": \"") + (text != nullptr ? text : "") + "\"";
-    } catch (...) {
-        return std::string();
-    }
-}
 
 // The progress record's sequence moves at every start and return, so that a
 // watcher can tell a message that does not return from a busy run.

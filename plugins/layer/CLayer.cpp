@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CDecodedRequest.h"
+#include "ExceptionText.h"
 #include "ProtocolNames.h"
 #include "RealPlugin.h"
 #include "RequestRecord.h"
@@ -15,18 +16,6 @@ namespace {
 
 const char kPlugin[] = "plug-in";
 const char kHost[] = "host";
-
-std::string ExceptionText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return std::string(": ") + e.what();
-    } catch (const char* text) {
-        return std::string(": \"") + (text != nullptr ? text : "") + "\"";
-    } catch (...) {
-        return std::string();
-    }
-}
 
 bool IsWork(std::int32_t msg) { return msg == IPC_PLAN_ACTION || msg == IPC_UPDATE_WORLD; }
 
