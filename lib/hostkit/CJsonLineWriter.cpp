@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kHexDigits[] = "0123456789abcdef";
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 // Each byte's two hexadecimal digits, so that a double's bits take eight
 // copies rather than sixteen lookups.
