@@ -20,7 +20,7 @@ enum : unsigned {
     kEveryMode = ~0u,
 };
 
-struct COptionSpec {
+struct COptionRow {
     const char* m_name;   // "--repeat"
     const char* m_value;  // the value's name in the usage ("N"); null for a switch
     const char* m_help;   // the usage's lines for it, separated by "\n"
@@ -102,7 +102,7 @@ bool StoreOutput(COptions& options, EOutput output, std::string& error) {
 }
 
 // Every option, in the order of the usage text.
-const std::vector<COptionSpec> kOptions = {
+const std::vector<COptionRow> kOptions = {
     {"--plugin", "PATH",
      "the plug-in library to load (default: the one beside\nplanhost, else the installed one); a bare file name\n"
      "is looked for in the working directory",
@@ -147,16 +147,16 @@ const std::vector<COptionSpec> kOptions = {
      [](COptions& o, const char*, std::string&) { return o.m_version = true; }},
 };
 
-const COptionSpec* FindOption(const std::string& name) {
-    for (const COptionSpec& spec : kOptions) {
-        if (name == spec.m_name) return &spec;
+const COptionRow* FindOption(const std::string& name) {
+    for (const COptionRow& row : kOptions) {
+        if (name == row.m_name) return &row;
     }
     return nullptr;
 }
 
 std::string UnknownOption(const std::string& arg) {
     std::vector<const char*> names;
-    for (const COptionSpec& spec : kOptions) names.push_back(spec.m_name);
+    for (const COptionRow& row : kOptions) names.push_back(row.m_name);
     const std::string closest = ClosestName(arg, names);
     return "unknown option " + arg + (closest.empty() ? "" : "; did you mean " + closest + "?");
 }
@@ -165,8 +165,8 @@ std::string ModeName(unsigned mode) {
     return mode == kValidateMode ? "--validate" : mode == kReplayMode ? "--replay" : "playing a scenario";
 }
 
-std::string Synopsis(const COptionSpec& spec) {
-    return std::string(spec.m_name) + (spec.m_value != nullptr ? std::string(" ") + spec.m_value : "");
+std::string Synopsis(const COptionRow& row) {
+    return std::string(row.m_name) + (row.m_value != nullptr ? std::string(" ") + row.m_value : "");
 }
 
 }  // namespace
@@ -177,9 +177,9 @@ std::string ModeSynopsis(unsigned mode, const char* lead) {
     const std::string indent(16, ' ');
     std::string text = "       planhost " + Synopsis(*FindOption(lead));
     std::size_t lineStart = 0;
-    for (const COptionSpec& spec : kOptions) {
-        if ((spec.m_modes & mode) == 0 || spec.m_modes == kEveryMode || std::string(spec.m_name) == lead) continue;
-        const std::string item = "[" + Synopsis(spec) + "]";
+    for (const COptionRow& row : kOptions) {
+        if ((row.m_modes & mode) == 0 || row.m_modes == kEveryMode || std::string(row.m_name) == lead) continue;
+        const std::string item = "[" + Synopsis(row) + "]";
         if (text.size() - lineStart + 1 + item.size() > 79) {
             text += "\n" + indent;
             lineStart = text.size() - indent.size();
@@ -199,11 +199,11 @@ std::string Usage() {
         "the game host would, and prints every message, request and notification.\n"
         "\nOptions:\n";
     const std::string indent(23, ' ');
-    for (const COptionSpec& spec : kOptions) {
-        std::string first = "  " + Synopsis(spec);
+    for (const COptionRow& row : kOptions) {
+        std::string first = "  " + Synopsis(row);
         first.resize(std::max<std::size_t>(first.size() + 1, indent.size()), ' ');
         usage += first;
-        for (const char* c = spec.m_help; *c != '\0'; ++c) usage += *c == '\n' ? "\n" + indent : std::string(1, *c);
+        for (const char* c = row.m_help; *c != '\0'; ++c) usage += *c == '\n' ? "\n" + indent : std::string(1, *c);
         usage += '\n';
     }
     usage +=
@@ -214,25 +214,25 @@ std::string Usage() {
 }
 
 bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) {
-    std::vector<const COptionSpec*> given;
+    std::vector<const COptionRow*> given;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.size() > 1 && arg[0] == '-') {
-            const COptionSpec* spec = FindOption(arg == "-h" ? "--help" : arg);
-            if (spec == nullptr) {
+            const COptionRow* row = FindOption(arg == "-h" ? "--help" : arg);
+            if (row == nullptr) {
                 error = UnknownOption(arg);
                 return false;
             }
-            if (std::find(given.begin(), given.end(), spec) != given.end()) {
-                error = std::string(spec->m_name) + " given twice";
+            if (std::find(given.begin(), given.end(), row) != given.end()) {
+                error = std::string(row->m_name) + " given twice";
                 return false;
             }
-            given.push_back(spec);
-            if (spec->m_value != nullptr && i + 1 >= argc) {
+            given.push_back(row);
+            if (row->m_value != nullptr && i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;
             }
-            if (!spec->m_store(options, spec->m_value != nullptr ? argv[++i] : nullptr, error)) return false;
+            if (!row->m_store(options, row->m_value != nullptr ? argv[++i] : nullptr, error)) return false;
         } else if (!options.m_scenario.empty()) {
             error = "more than one scenario: " + options.m_scenario + " and " + arg;
             return false;
@@ -246,9 +246,9 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         return false;
     }
     const unsigned mode = options.m_validate ? kValidateMode : !options.m_replay.empty() ? kReplayMode : kPlayMode;
-    for (const COptionSpec* spec : given) {
-        if ((spec->m_modes & mode) == 0) {
-            error = std::string(spec->m_name) + " does not apply to " + ModeName(mode);
+    for (const COptionRow* row : given) {
+        if ((row->m_modes & mode) == 0) {
+            error = std::string(row->m_name) + " does not apply to " + ModeName(mode);
             return false;
         }
     }
