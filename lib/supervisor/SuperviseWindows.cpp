@@ -8,6 +8,7 @@
 
 #include "CChildOutput.h"
 #include "ChildSide.h"
+#include "ReadOutcome.h"
 #include "Supervise.h"
 
 namespace {
@@ -145,15 +146,7 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
     CloseHandle(process.hProcess);
     WriteOutChildOutput(*record);
 
-    outcome.m_phase = progress.Phase();
-    outcome.m_inMessage = progress.m_depth.load() > 0;
-    outcome.m_message = progress.m_message.load();
-    outcome.m_lastMessage = progress.m_lastMessage.load();
-    outcome.m_cycle = progress.m_cycle.load();
-    outcome.m_breaches = progress.m_breaches.load();
-    outcome.m_workFault = record->m_workFault.load();
-    outcome.m_note = record->Note();
-    outcome.m_leftovers = record->Leftovers();
+    ReadOutcome(*record, outcome);
     const auto fault = static_cast<EChildFault>(record->m_fault.load());
     if (hung) {
         outcome.m_end = EChildEnd::kHung;
