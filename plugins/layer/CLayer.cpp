@@ -160,13 +160,12 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
         m_rules.AdmitNextPlayer(request)) {
         return ServeNextPlayer(request, hold);
     }
-    CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
-    std::vector<std::string>& defects = decoded.m_defects;
-    const char* name = RequestName(code);
-    const bool admitted = name != nullptr && m_rules.Admit(request, decoded.m_usable, defects);
-    const bool readable = name != nullptr && decoded.m_usable;
-    if (admitted && readable && request.m_kind == ERequest::kSubmitPlan) CheckChangeText(request, defects);
-    const CPresentedCounts presented = PresentedCounts(request, readable);
+    const CJudgedRequest judged = JudgePluginSide(m_rules, code, wparam, lparam, request);
+    const std::vector<std::string>& defects = judged.m_defects;
+    const char* name = judged.m_name;
+    const bool admitted = judged.m_admitted;
+    const bool readable = judged.m_readable;
+    const CPresentedCounts& presented = judged.m_presented;
     const bool recording = m_recorder.IsRecording();
     if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, readable, presented, defects);
     CountBreaches(kPlugin, name != nullptr ? name : "request", defects);

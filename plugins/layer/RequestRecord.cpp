@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "ChangeText.h"
+#include "ProtocolNames.h"
 
 namespace {
 
@@ -204,4 +206,19 @@ void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& d
     if (parsed.m_ok) return;
     defects.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
                       ": expected " + parsed.m_error.m_expected);
+}
+
+CJudgedRequest JudgePluginSide(CConversation& rules, std::int32_t code, void* wparam, void* lparam,
+                               CDecodedRequest& request) {
+    CJudgedRequest judged;
+    CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
+    judged.m_defects = std::move(decoded.m_defects);
+    judged.m_name = RequestName(code);
+    judged.m_admitted = judged.m_name != nullptr && rules.Admit(request, decoded.m_usable, judged.m_defects);
+    judged.m_readable = judged.m_name != nullptr && decoded.m_usable;
+    if (judged.m_admitted && judged.m_readable && request.m_kind == ERequest::kSubmitPlan) {
+        CheckChangeText(request, judged.m_defects);
+    }
+    judged.m_presented = PresentedCounts(request, judged.m_readable);
+    return judged;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CConversation.h"
 #include "CDecodedRequest.h"
 #include "CJsonLineWriter.h"
 
@@ -26,6 +27,19 @@ CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable);
 // the host: a change text must read as commands (whether they fit the host's
 // plan only the host can tell).
 void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects);
+
+// The plug-in's side of one request, judged as the recording holds it:
+// decoded, admitted by the conversation rules, a change text read.
+struct CJudgedRequest {
+    const char* m_name = nullptr;  // null for a code outside the table
+    bool m_admitted = false;       // the rules took it: Answered is due after the host
+    bool m_readable = false;       // its records could be read
+    CPresentedCounts m_presented;
+    std::vector<std::string> m_defects;
+};
+
+CJudgedRequest JudgePluginSide(CConversation& rules, std::int32_t code, void* wparam, void* lparam,
+                               CDecodedRequest& request);
 
 // Doubles are written by their bits, texts in the lossless form.
 //

@@ -145,15 +145,12 @@ private:
         if (m_stopped || m_frames.empty()) return;
         ++m_requests;
         CDecodedRequest request;
-        CDecodeResult decoded = DecodeRequest(code, wparam, lparam, request);
-        std::vector<std::string>& defects = decoded.m_defects;
-        const char* name = RequestName(code);
-        const bool admitted = name != nullptr && m_rules.Admit(request, decoded.m_usable, defects);
-        const bool readable = name != nullptr && decoded.m_usable;
-        if (admitted && readable && request.m_kind == ERequest::kSubmitPlan) CheckChangeText(request, defects);
-        const CPresentedCounts presented = PresentedCounts(request, readable);
+        const CJudgedRequest judged = JudgePluginSide(m_rules, code, wparam, lparam, request);
+        const bool admitted = judged.m_admitted;
+        const bool readable = judged.m_readable;
+        const CPresentedCounts& presented = judged.m_presented;
         CJsonLineWriter live;
-        AppendPluginSide(live, request, readable, presented, defects);
+        AppendPluginSide(live, request, readable, presented, judged.m_defects);
 
         CFrame& frame = m_frames.back();
         const std::int32_t msg = m_rules.Message();
