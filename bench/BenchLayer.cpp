@@ -1,9 +1,9 @@
 // The layer's cost: the plug-in's cycle (BM_PluginCycle's world: 22 + 22
 // players and 20 flags, then a planning step) with the layer in between,
 // checking only and recording. The recording goes to memory (/dev/shm) so that
-// its formatting and its one write per message are measured, not a disk.
-// record:2 records a world whose values use every bit, the recording's
-// longest doubles.
+// its formatting and copying are measured, not a disk. record:2 records a
+// world in which every value changes at every cycle and uses all its bits:
+// nothing repeats, and every double is the longest the recording writes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,7 +23,7 @@ constexpr long long kCyclesPerRun = 100;
 
 void BM_LayerCycle(benchmark::State& state) {
     const bool recording = state.range(0) != 0;
-    const bool fullBits = state.range(0) == 2;
+    const bool moving = state.range(0) == 2;
     const std::filesystem::path records =
         std::filesystem::path("/dev/shm") / ("skillplanner-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(records);
@@ -35,10 +35,11 @@ void BM_LayerCycle(benchmark::State& state) {
         host.SetPlanText("Kick(\"f\"), Kick(\"f\"), Kick(\"f\")");
         host.SetState(1);
         host.SetWorld({22, 22, 20});
-        if (fullBits) host.SetValueOffset(1.0 / 3);
+        long long cycle = 0;
         const CAllocationWindow allocations;
         for (auto _ : state) {
             for (long long i = 0; i < kCyclesPerRun; ++i) {
+                if (moving) host.SetValueOffset(static_cast<double>(++cycle % 1024) / 3);
                 host.UpdateWorld();
                 host.PlanAction();
             }

@@ -89,6 +89,10 @@ void CJsonLineWriter::Double(double value) {
 char* WriteDoubleBits(char* out, const double& value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
+    return WriteBitsOfDouble(out, bits);
+}
+
+char* WriteBitsOfDouble(char* out, std::uint64_t bits) {
     // The digits after the last non-zero one are left out: a reader pads
     // them back. Whole, half and zero values, common in a game's world, take
     // a few characters instead of sixteen.

@@ -70,6 +70,18 @@ public:
     }
     void EndValue(const char* end) { m_size = static_cast<std::size_t>(end - m_buffer.data()); }
 
+    // A place in the line to come back to: Rewind drops everything written
+    // after Mark, as if it had never been written.
+    struct CMark {
+        std::size_t m_size;
+        bool m_follows;
+    };
+    CMark Mark() const { return {m_size, m_follows}; }
+    void Rewind(CMark mark) {
+        m_size = mark.m_size;
+        m_follows = mark.m_follows;
+    }
+
     // Ends the line with "\n"; the next value starts a new line.
     void EndLine() {
         *Room(1) = '\n';
@@ -122,6 +134,8 @@ char* WriteJsonDouble(char* out, double value);
 // What DoubleBits writes, quotes included: at most kMaxDoubleBitsLength.
 constexpr std::size_t kMaxDoubleBitsLength = 20;
 char* WriteDoubleBits(char* out, const double& value);
+// The same from a double's bits, read out of it with memcpy.
+char* WriteBitsOfDouble(char* out, std::uint64_t bits);
 void AppendJsonInt(std::string& out, std::int64_t value);
 void AppendJsonDouble(std::string& out, double value);
 

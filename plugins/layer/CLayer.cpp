@@ -180,23 +180,19 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     if (admitted && readable) m_rules.Answered(request);
     m_hostWatch.AfterHost(request, readable, presented, hostBreaches);
     CountBreaches(kHost, name != nullptr ? name : "request", hostBreaches);
-    if (!recording) return;
-    if (readable) AppendHostSide(m_recorder.Answers(), request, presented);
-    m_recorder.EndRequest();
+    if (recording) m_recorder.EndRequest(request, presented, readable);
 }
 
 void CLayer::ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CLayerLock>& hold) {
     const bool recording = m_recorder.IsRecording();
-    if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, true, CPresentedCounts(), {});
+    if (recording) m_recorder.BeginPlayer(request.m_flag, *request.m_playerKey->pId);
     m_hostWatch.BeforeHostPlayer();
     const IPCCallback host = m_host;
     hold.unlock();
     if (host != nullptr) host(request.m_code, request.m_wparam, request.m_lparam);
     hold.lock();
     m_hostWatch.AfterHostPlayer();
-    if (!recording) return;
-    AppendHostSide(m_recorder.Answers(), request, CPresentedCounts());
-    m_recorder.EndRequest();
+    if (recording) m_recorder.EndPlayer(*request.m_playerData);
 }
 
 void CLayer::CountEach(const char* side, const char* request, const std::vector<std::string>& defects) {

@@ -1,7 +1,14 @@
-// CRecordFile: the file of one recording. Each line goes out in a single
-// write, straight to the system with no buffer of ours, so that a host killed
-// at any moment leaves whole lines behind (and at most one cut last line,
-// which a reader drops).
+// CRecordFile: the file of one recording, written through a mapped view of
+// it. A line is copied into the file's own pages, with no call into the
+// system, and its "\n" is stored last, so that a host killed at any moment
+// leaves whole lines behind: at most one cut last line, then the zero bytes
+// of the room not yet written, both of which a reader drops. Room is taken a
+// view at a time and reserved on the disk before it is mapped, so that a
+// full disk stops the recording instead of faulting the host; Close cuts the
+// file back to its lines.
+//
+// Writing through memory is what lets the recording stay switched on: one
+// system call per line would cost more than the rest of the recording.
 #ifndef SKILLPLANNER_PLUGINS_LAYER_CRECORDFILE_H
 #define SKILLPLANNER_PLUGINS_LAYER_CRECORDFILE_H
 
@@ -14,6 +21,9 @@
 // The most a recording grows to. The line that would pass it is replaced by
 // {"capped":BYTES}, and nothing more is written.
 constexpr std::uint64_t kMaxRecordingBytes = std::uint64_t{1} << 30;
+
+// The room mapped at a time, unless a line needs more.
+constexpr std::uint64_t kRecordViewBytes = std::uint64_t{1} << 20;
 
 class CRecordFile {
 public:
@@ -37,13 +47,21 @@ public:
     }
 
 private:
-    bool WriteAll(std::string_view bytes);
+    bool Append(std::string_view line);
+    // Maps room for count more bytes after the lines; false when the disk
+    // or the address space has none.
+    bool MakeRoom(std::uint64_t count);
+    void Unmap();
 
 #if defined(_WIN32)
     void* m_handle = nullptr;
+    void* m_mapping = nullptr;
 #else
     int m_fd = -1;
 #endif
+    char* m_view = nullptr;
+    std::uint64_t m_viewStart = 0;  // the view's offset in the file
+    std::uint64_t m_viewSize = 0;
     std::uint64_t m_written = 0;
     bool m_capped = false;
 };

@@ -46,12 +46,14 @@ bool CSessionRecorder::Start(const CNativePath& prefix, const std::string& plugi
     if (!m_file.IsOpen()) return false;
     m_frames.clear();
     m_tally.clear();
+    m_repeats = CRepeatedRequests();
+    EndRun();
     m_line.Clear();
     m_line.BeginObject();
     m_line.Key("recording");
     m_line.Text("skillplanner-layer");
     m_line.Key("version");
-    m_line.Int(2);
+    m_line.Int(3);
     m_line.Key("plugin");
     m_line.Text(plugin);
     m_line.Key("pid");
@@ -64,6 +66,7 @@ bool CSessionRecorder::Start(const CNativePath& prefix, const std::string& plugi
 }
 
 void CSessionRecorder::OpenChild() {
+    if (m_frames.back().m_deferred) WriteDeferred();
     CFrame& parent = m_frames.back();
     if (parent.m_listOpen) return;
     m_line.Key(parent.m_request ? "nested" : "requests");
@@ -71,13 +74,52 @@ void CSessionRecorder::OpenChild() {
     parent.m_listOpen = true;
 }
 
+void CSessionRecorder::WriteDeferred() {
+    // The innermost frame, a request of the top-level message: its place in
+    // the message's list comes first.
+    m_frames.pop_back();
+    OpenChild();
+    WriteRun();
+    CFrame frame;
+    frame.m_request = true;
+    frame.m_compared = true;
+    frame.m_start = m_line.Mark();
+    m_frames.push_back(frame);
+    m_line.BeginObject();
+    m_line.Key("in");
+    AppendPlayerKey(m_line, m_deferred.m_list, m_deferred.m_id);
+}
+
 void CSessionRecorder::CloseList() {
     if (m_frames.back().m_listOpen) m_line.EndArray();
     m_frames.back().m_listOpen = false;
 }
 
+void CSessionRecorder::ExtendRun() {
+    if (m_run == 0) {
+        m_runStart = m_line.Mark();
+    } else if (m_runWritten) {
+        m_line.Rewind(m_runStart);
+    }
+    ++m_run;
+    m_runWritten = false;
+}
+
+void CSessionRecorder::WriteRun() {
+    if (m_run == 0 || m_runWritten) return;
+    m_line.BeginObject();
+    m_line.Key("same");
+    m_line.Int(m_run);
+    m_line.EndObject();
+    m_runWritten = true;
+}
+
 void CSessionRecorder::BeginMessage(std::int32_t msg, int args) {
-    if (!m_frames.empty()) OpenChild();
+    if (m_frames.empty()) {
+        m_repeats.BeginMessage(msg);
+    } else {
+        OpenChild();
+    }
     m_line.BeginObject();
     m_line.Key("msg");
     m_line.Int(msg);
@@ -90,6 +132,11 @@ void CSessionRecorder::BeginMessage(std::int32_t msg, int args) {
 
 void CSessionRecorder::EndMessage(const std::int32_t* reply, const std::vector<std::string>& breaches) {
     if (m_frames.empty()) return;
+    if (m_frames.size() == 1) {
+        WriteRun();
+        EndRun();
+        m_repeats.EndMessage();
+    }
     CloseList();
     m_line.Key("returned");
     m_line.BeginObject();
@@ -129,15 +176,20 @@ void CSessionRecorder::WriteTally() {
 }
 
 CJsonLineWriter& CSessionRecorder::BeginRequest() {
+    CFrame frame;
+    frame.m_request = true;
+    frame.m_compared = NextIsCompared();
     if (m_frames.empty()) {
         m_line.BeginObject();
         m_line.Key("outside");
     } else {
         OpenChild();
+        if (frame.m_compared) WriteRun();
     }
+    frame.m_start = m_line.Mark();
     m_line.BeginObject();
     m_line.Key("in");
-    m_frames.push_back(CFrame{true, false});
+    m_frames.push_back(frame);
     return m_line;
 }
 
@@ -147,8 +199,32 @@ CJsonLineWriter& CSessionRecorder::Answers() {
     return m_line;
 }
 
-void CSessionRecorder::EndRequest() {
+void CSessionRecorder::EndRequest(const CDecodedRequest& request, const CPresentedCounts& presented, bool readable) {
     if (m_frames.empty()) return;
+    const CFrame frame = m_frames.back();
+    if (frame.m_compared && !frame.m_listOpen) {
+        // The plug-in's side as written, then the host's answer by its
+        // values, so that an answer is written only when it differs.
+        std::string_view in = m_line.Buffer().substr(frame.m_start.m_size);
+        if (!in.empty() && in.front() == ',') in.remove_prefix(1);
+        m_key.assign(in.data(), in.size());
+        m_key.push_back(readable ? '\1' : '\0');
+        if (readable) AppendHostSideKey(m_key, request, presented);
+        if (m_repeats.NextText(m_key)) {
+            m_line.Rewind(frame.m_start);
+            m_frames.pop_back();
+            return ExtendRun();
+        }
+        EndRun();
+    } else if (frame.m_compared) {
+        m_repeats.NextUnmatched();  // the host answered with messages of its own
+        EndRun();
+    }
+    if (readable) AppendHostSide(Answers(), request, presented);
+    CloseRequest();
+}
+
+void CSessionRecorder::CloseRequest() {
     CloseList();
     m_line.EndObject();
     m_frames.pop_back();
@@ -157,6 +233,44 @@ void CSessionRecorder::EndRequest() {
         m_line.EndObject();
     }
     WriteLineIfDone();
+}
+
+void CSessionRecorder::BeginPlayer(std::int32_t list, std::int32_t id) {
+    if (!NextIsCompared()) {
+        AppendPlayerKey(BeginRequest(), list, id);
+        return;
+    }
+    // Made in place: a frame built aside and copied in would be read back
+    // wider than it was written.
+    CFrame& frame = m_frames.emplace_back();
+    frame.m_request = true;
+    frame.m_compared = true;
+    frame.m_deferred = true;
+    m_deferred.m_list = list;
+    m_deferred.m_id = id;
+}
+
+void CSessionRecorder::EndPlayer(const PlayerDataArgs& answer) {
+    if (m_frames.empty()) return;
+    CPlayerImage& image = m_deferred;
+    ReadPlayerAnswer(answer, image);
+    const CFrame frame = m_frames.back();
+    if (!frame.m_deferred) {
+        // Written already: not compared, or answered with messages of the
+        // host's own.
+        if (frame.m_compared) {
+            m_repeats.NextUnmatched();
+            EndRun();
+        }
+        AppendPlayerAnswer(Answers(), image);
+        return CloseRequest();
+    }
+    m_frames.pop_back();
+    if (m_repeats.NextPlayer(image)) return ExtendRun();
+    OpenChild();
+    WriteRun();
+    AppendPlayerRequest(m_line, image);
+    EndRun();
 }
 
 void CSessionRecorder::WriteLineIfDone() {

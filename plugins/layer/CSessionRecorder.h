@@ -7,7 +7,10 @@
 //   {"msg":513,"requests":[{"in":{...},"nested":[{"msg":...}],"out":{...}}],
 //    "returned":{...},"tally":[{"breach":"...","count":2}]}
 //
-// The first line names the recording, the plug-in, the process and the time.
+// In a top-level message, {"same":N} stands for N requests that repeat those
+// at the same places of the last top-level message of the same code (see
+// CRepeatedRequests). The first line names the recording, the plug-in, the
+// process and the time.
 #ifndef SKILLPLANNER_PLUGINS_LAYER_CSESSIONRECORDER_H
 #define SKILLPLANNER_PLUGINS_LAYER_CSESSIONRECORDER_H
 
@@ -18,6 +21,7 @@
 
 #include "CJsonLineWriter.h"
 #include "CRecordFile.h"
+#include "CRepeatedRequests.h"
 #include "LayerSettings.h"
 
 class CSessionRecorder {
@@ -38,19 +42,44 @@ public:
     // For AppendPluginSide; the request goes into the running message, or
     // into a line of its own when none runs.
     CJsonLineWriter& BeginRequest();
-    // For AppendHostSide, once the host answered; left out for a request
-    // whose records cannot be read back.
-    CJsonLineWriter& Answers();
-    void EndRequest();
+    // Once the host answered: its answers (readable: the records can be
+    // read back) and the request's end.
+    void EndRequest(const CDecodedRequest& request, const CPresentedCounts& presented, bool readable);
+
+    // A well-formed player request, the plug-in's key read before the host
+    // answers and the answer after: nothing is written for it until it is
+    // known to differ from the last cycle's.
+    void BeginPlayer(std::int32_t list, std::int32_t id);
+    void EndPlayer(const PlayerDataArgs& answer);
 
 private:
     struct CFrame {
-        bool m_request = false;  // a request, else a message
+        bool m_request = false;   // a request, else a message
         bool m_listOpen = false;  // its "requests" or "nested" array has begun
+        // A request of the top-level message, compared with the last one's.
+        bool m_compared = false;
+        // A player request not yet written: its key is in m_deferred.
+        bool m_deferred = false;
+        CJsonLineWriter::CMark m_start{};  // where the request's text begins
     };
 
+    bool NextIsCompared() const { return m_frames.size() == 1 && !m_frames[0].m_request; }
+    CJsonLineWriter& Answers();
+    void CloseRequest();
     void OpenChild();
+    // Writes the innermost, deferred request, which a message or request
+    // inside it needs written first.
+    void WriteDeferred();
     void WriteLineIfDone();
+
+    // The run of repeated requests: {"same":N} is in the line, or still to
+    // be written, from m_runStart on.
+    void ExtendRun();
+    void WriteRun();
+    void EndRun() {
+        m_run = 0;
+        m_runWritten = false;
+    }
 
     void CloseList();
     void WriteTally();
@@ -60,6 +89,14 @@ private:
     // The running line's breaches and their counts, written at its end.
     std::vector<std::pair<std::string, long long>> m_tally;
     std::vector<CFrame> m_frames;
+    CRepeatedRequests m_repeats;
+    // The player request begun and not yet written; at most one, since
+    // anything inside it has it written first.
+    CPlayerImage m_deferred;
+    std::string m_key;  // kept, so that comparing allocates nothing
+    long long m_run = 0;
+    bool m_runWritten = false;
+    CJsonLineWriter::CMark m_runStart{};
 };
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_CSESSIONRECORDER_H

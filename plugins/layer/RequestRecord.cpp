@@ -13,22 +13,41 @@ namespace {
 // [x,y,z,tag], or {} for a vector the plug-in handed over as null.
 constexpr std::size_t kMaxVectorLength = 3 * (kMaxDoubleBitsLength + 1) + kMaxJsonIntLength + 2;
 
+// Read by their bits: on 32-bit x86 a double loaded as a double may pass
+// through the x87 registers, which quiet a signalling NaN.
+std::uint64_t BitsOf(const double& value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void ReadVectorBits(const IPCVector3D& vector, std::uint64_t* bits) {
+    bits[0] = BitsOf(vector.x);
+    bits[1] = BitsOf(vector.y);
+    bits[2] = BitsOf(vector.z);
+}
+
+// [x,y,z,tag] from the bits of x, y and z.
+char* WriteVectorBits(char* out, const std::uint64_t* bits, std::int32_t tag) {
+    *out++ = '[';
+    for (int i = 0; i < 3; ++i) {
+        out = WriteBitsOfDouble(out, bits[i]);
+        *out++ = ',';
+    }
+    out = WriteJsonInt(out, tag);
+    *out++ = ']';
+    return out;
+}
+
 char* WriteVector(char* out, const IPCVector3D* vector) {
     if (vector == nullptr) {
         *out++ = '{';
         *out++ = '}';
         return out;
     }
-    *out++ = '[';
-    out = WriteDoubleBits(out, vector->x);
-    *out++ = ',';
-    out = WriteDoubleBits(out, vector->y);
-    *out++ = ',';
-    out = WriteDoubleBits(out, vector->z);
-    *out++ = ',';
-    out = WriteJsonInt(out, vector->tag);
-    *out++ = ']';
-    return out;
+    std::uint64_t bits[3];
+    ReadVectorBits(*vector, bits);
+    return WriteVectorBits(out, bits, vector->tag);
 }
 
 // Each piece written in one place, so that the most frequent records cost
@@ -40,6 +59,34 @@ void AppendVector(CJsonLineWriter& out, const IPCVector3D* vector) {
 char* WriteText(char* out, std::string_view text) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
+}
+
+constexpr std::size_t kMaxPlayerKeyLength = 3 * kMaxJsonIntLength + 24;
+
+// {"code":C,"list":L,"id":I}, the most frequent request.
+char* WritePlayerKey(char* at, std::int32_t list, std::int32_t id) {
+    at = WriteText(at, "{\"code\":");
+    at = WriteJsonInt(at, IPC_GET_PLAYER);
+    at = WriteText(at, ",\"list\":");
+    at = WriteJsonInt(at, list);
+    at = WriteText(at, ",\"id\":");
+    at = WriteJsonInt(at, id);
+    *at++ = '}';
+    return at;
+}
+
+constexpr std::size_t kMaxPlayerAnswerLength = kMaxDoubleBitsLength + 2 * kMaxVectorLength + 4;
+
+// [scalar,vec1,vec2]: the most frequent answer, so without member names.
+char* WritePlayerAnswer(char* at, const CPlayerImage& image) {
+    *at++ = '[';
+    at = WriteBitsOfDouble(at, image.m_bits[0]);
+    *at++ = ',';
+    at = WriteVectorBits(at, &image.m_bits[1], image.m_tags[0]);
+    *at++ = ',';
+    at = WriteVectorBits(at, &image.m_bits[4], image.m_tags[1]);
+    *at++ = ']';
+    return at;
 }
 
 void AppendInts(CJsonLineWriter& out, const std::int32_t* values, std::int32_t count) {
@@ -71,16 +118,7 @@ CPresentedCounts PresentedCounts(const CDecodedRequest& request, bool usable) {
 void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool usable,
                       const CPresentedCounts& presented, const std::vector<std::string>& breaches) {
     if (usable && request.m_kind == ERequest::kGetPlayer && breaches.empty()) {
-        // {"code":C,"list":L,"id":I}, the most frequent request, in one piece.
-        char* at = out.BeginValue(3 * kMaxJsonIntLength + 24);
-        at = WriteText(at, "{\"code\":");
-        at = WriteJsonInt(at, request.m_code);
-        at = WriteText(at, ",\"list\":");
-        at = WriteJsonInt(at, request.m_flag);
-        at = WriteText(at, ",\"id\":");
-        at = WriteJsonInt(at, *request.m_playerKey->pId);
-        *at++ = '}';
-        out.EndValue(at);
+        AppendPlayerKey(out, request.m_flag, *request.m_playerKey->pId);
         return;
     }
     out.BeginObject();
@@ -135,14 +173,14 @@ void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool
 
 void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented) {
     if (request.m_kind == ERequest::kGetPlayer) {
-        // The most frequent answer, so without member names, in one piece.
-        char* at = out.BeginValue(kMaxDoubleBitsLength + 2 * kMaxVectorLength + 4);
+        const PlayerDataArgs& data = *request.m_playerData;
+        char* at = out.BeginValue(kMaxPlayerAnswerLength);
         *at++ = '[';
-        at = WriteDoubleBits(at, *request.m_playerData->pScalar);
+        at = WriteBitsOfDouble(at, BitsOf(*data.pScalar));
         *at++ = ',';
-        at = WriteVector(at, request.m_playerData->pVec1);
+        at = WriteVector(at, data.pVec1);
         *at++ = ',';
-        at = WriteVector(at, request.m_playerData->pVec2);
+        at = WriteVector(at, data.pVec2);
         *at++ = ']';
         out.EndValue(at);
         return;
@@ -199,6 +237,106 @@ void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const 
             break;
     }
     out.EndObject();
+}
+
+namespace {
+
+template <typename T>
+void PutBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void PutVector(std::string& key, const IPCVector3D* vector) {
+    key.push_back(vector == nullptr ? '\0' : '\1');
+    if (vector == nullptr) return;
+    std::uint64_t bits[3];
+    ReadVectorBits(*vector, bits);
+    PutBytes(key, bits);
+    PutBytes(key, vector->tag);
+}
+
+void PutInts(std::string& key, const std::int32_t* values, std::int32_t count) {
+    PutBytes(key, count);
+    key.append(reinterpret_cast<const char*>(values), static_cast<std::size_t>(count) * sizeof *values);
+}
+
+}  // namespace
+
+void AppendHostSideKey(std::string& key, const CDecodedRequest& request, const CPresentedCounts& presented) {
+    // The same reads as AppendHostSide's, in its order.
+    PutBytes(key, request.m_kind);
+    key.push_back(request.m_countsOnly ? '\1' : '\0');
+    switch (request.m_kind) {
+        case ERequest::kGetPlayer: {
+            const PlayerDataArgs& data = *request.m_playerData;
+            PutBytes(key, BitsOf(*data.pScalar));
+            PutVector(key, data.pVec1);
+            PutVector(key, data.pVec2);
+            break;
+        }
+        case ERequest::kGetActionPlan: {
+            if (request.m_flag != 1) break;
+            const char* text = *request.m_planText->ppText;
+            key.push_back(text == nullptr ? '\0' : '\1');
+            if (text == nullptr) break;
+            const std::size_t length = std::strlen(text);
+            PutBytes(key, length);
+            key.append(text, length);
+            break;
+        }
+        case ERequest::kGetState:
+            PutBytes(key, *request.m_state->pState);
+            break;
+        case ERequest::kGetPlayerIds: {
+            const PlayerIdsArgs& args = *request.m_playerIds;
+            PutBytes(key, *args.pCount1);
+            PutBytes(key, *args.pCount2);
+            if (request.m_countsOnly) break;
+            PutInts(key, args.pIds1, Filled(presented.m_first, *args.pCount1));
+            PutInts(key, args.pIds2, Filled(presented.m_second, *args.pCount2));
+            break;
+        }
+        case ERequest::kGetFlags: {
+            const FlagListArgs& args = *request.m_flagList;
+            PutBytes(key, *args.pCount);
+            if (request.m_countsOnly) break;
+            const std::int32_t filled = Filled(presented.m_first, *args.pCount);
+            PutInts(key, args.pIds, filled);
+            for (IPCVector3D* const* vectors : {args.ppVec1, args.ppVec2}) {
+                for (std::int32_t k = 0; k < filled; ++k) PutVector(key, vectors[k]);
+            }
+            break;
+        }
+        case ERequest::kLog:
+        case ERequest::kSubmitPlan:
+            break;
+    }
+}
+
+void ReadPlayerAnswer(const PlayerDataArgs& data, CPlayerImage& image) {
+    image.m_bits[0] = BitsOf(*data.pScalar);
+    ReadVectorBits(*data.pVec1, &image.m_bits[1]);
+    ReadVectorBits(*data.pVec2, &image.m_bits[4]);
+    image.m_tags[0] = data.pVec1->tag;
+    image.m_tags[1] = data.pVec2->tag;
+}
+
+void AppendPlayerRequest(CJsonLineWriter& out, const CPlayerImage& image) {
+    char* at = out.BeginValue(kMaxPlayerKeyLength + kMaxPlayerAnswerLength + 16);
+    at = WriteText(at, "{\"in\":");
+    at = WritePlayerKey(at, image.m_list, image.m_id);
+    at = WriteText(at, ",\"out\":");
+    at = WritePlayerAnswer(at, image);
+    *at++ = '}';
+    out.EndValue(at);
+}
+
+void AppendPlayerKey(CJsonLineWriter& out, std::int32_t list, std::int32_t id) {
+    out.EndValue(WritePlayerKey(out.BeginValue(kMaxPlayerKeyLength), list, id));
+}
+
+void AppendPlayerAnswer(CJsonLineWriter& out, const CPlayerImage& image) {
+    out.EndValue(WritePlayerAnswer(out.BeginValue(kMaxPlayerAnswerLength), image));
 }
 
 void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects) {

@@ -48,9 +48,30 @@ CJudgedRequest JudgePluginSide(CConversation& rules, std::int32_t code, void* wp
 void AppendPluginSide(CJsonLineWriter& out, const CDecodedRequest& request, bool usable,
                       const CPresentedCounts& presented, const std::vector<std::string>& breaches);
 
+// A well-formed player request as the recording compares it with the one at
+// the same place in the cycle before: the plug-in's key, read before the host
+// answered, and the host's answer, every value by its bits.
+struct CPlayerImage {
+    std::int32_t m_list = 0;
+    std::int32_t m_id = 0;
+    std::int32_t m_tags[2] = {0, 0};
+    std::uint64_t m_bits[7] = {};  // the scalar, then vec1's and vec2's x, y, z
+};
+
+// The host's answer into image; the vectors must not be null.
+void ReadPlayerAnswer(const PlayerDataArgs& data, CPlayerImage& image);
+// The request whole, {"in":{...},"out":[...]}, and its two sides: the same
+// texts that AppendPluginSide and AppendHostSide write for it.
+void AppendPlayerRequest(CJsonLineWriter& out, const CPlayerImage& image);
+void AppendPlayerKey(CJsonLineWriter& out, std::int32_t list, std::int32_t id);
+void AppendPlayerAnswer(CJsonLineWriter& out, const CPlayerImage& image);
+
 // {the answers}, read back from the plug-in's records after the host's
 // callback returned; only for a usable request. Arrays are read no further
 // than the room presented. A player's answer is [scalar, vec1, vec2].
 void AppendHostSide(CJsonLineWriter& out, const CDecodedRequest& request, const CPresentedCounts& presented);
+// What AppendHostSide writes from, appended to key as bytes: two answers
+// with the same bytes are written as the same text.
+void AppendHostSideKey(std::string& key, const CDecodedRequest& request, const CPresentedCounts& presented);
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_REQUESTRECORD_H

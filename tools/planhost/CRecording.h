@@ -1,6 +1,8 @@
 // CRecording: a layer's recording read back, one parsed JSON value per
-// finished message. A last line cut short (a host killed while the line was
-// being written) is left out; any other line that does not parse is an error.
+// finished message, each run of repeated requests ({"same":N}) put back. A
+// last line cut short (a host killed while the line was being written) is
+// left out, and so are the zero bytes after the lines of a recording whose
+// host was killed; any other line that does not parse is an error.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_CRECORDING_H
 #define SKILLPLANNER_TOOLS_PLANHOST_CRECORDING_H
 
