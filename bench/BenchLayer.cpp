@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "BenchCounters.h"
@@ -54,38 +53,6 @@ void BM_LayerCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerCycle)->Apply([](benchmark::internal::Benchmark* bench) {
     WithMinimum(bench)->ArgName("record")->Arg(0)->Arg(1)->Arg(2);
-});
-
-// The floor under any recording: one write of a line of that many bytes to
-// the end of a file in /dev/shm, as the layer makes it, with nothing formatted.
-void BM_RecordingWriteFloor(benchmark::State& state) {
-    const std::string path = "/dev/shm/skillplanner-bench-write-" + std::to_string(::getpid());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        state.SkipWithError("cannot create the file in /dev/shm");
-        return;
-    }
-    std::string line(static_cast<std::size_t>(state.range(0)), 'x');
-    line.back() = '\n';
-    std::int64_t lines = 0;
-    for (auto _ : state) {
-        if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-            state.SkipWithError("a short write");
-            break;
-        }
-        // Memory is shared: the file starts again now and then, each write
-        // still taking new pages.
-        if (++lines % 4096 == 0) {
-            state.PauseTiming();
-            if (::ftruncate(fd, 0) != 0) state.SkipWithError("cannot truncate the file");
-            state.ResumeTiming();
-        }
-    }
-    ::close(fd);
-    ::unlink(path.c_str());
-}
-BENCHMARK(BM_RecordingWriteFloor)->Apply([](benchmark::internal::Benchmark* bench) {
-    WithMinimum(bench)->ArgName("bytes")->Arg(256)->Arg(4096)->Arg(8192)->Arg(16384);
 });
 
 }  // namespace

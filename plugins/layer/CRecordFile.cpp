@@ -58,15 +58,17 @@ bool CRecordFile::Create(const CNativePath& path, std::string& error) {
     return true;
 }
 
-void CRecordFile::WriteLine(std::string_view line) {
-    if (!IsOpen() || m_capped || line.empty()) return;
+bool CRecordFile::WriteLine(std::string_view line) {
+    if (!IsOpen() || m_capped || line.empty()) return false;
     if (m_written + line.size() + kCapLineRoom > kMaxRecordingBytes) {
         m_capped = true;
         Append("{\"capped\":" + std::to_string(m_written) + "}\n");
-        return;
+        return false;
     }
     // No room (a full disk): stop rather than leave a hole.
-    if (!Append(line)) m_capped = true;
+    if (Append(line)) return true;
+    m_capped = true;
+    return false;
 }
 
 bool CRecordFile::Append(std::string_view line) {

@@ -34,8 +34,9 @@ public:
 
     // Creates the file; never opens one that exists.
     bool Create(const CNativePath& path, std::string& error);
-    // line ends in its "\n".
-    void WriteLine(std::string_view line);
+    // line ends in its "\n". False when it could not be written: no room
+    // on the disk or in the address space, or the cap passed.
+    bool WriteLine(std::string_view line);
     void Close();
 
     bool IsOpen() const {

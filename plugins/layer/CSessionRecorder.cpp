@@ -40,8 +40,10 @@ bool CSessionRecorder::Start(const CNativePath& prefix, const std::string& plugi
     static long long s_session = 0;
     const std::time_t now = std::time(nullptr);
     const std::string stem = "-" + std::to_string(ProcessId()) + "-" + TimeText(now, true) + "-";
+    CNativePath path;
     for (int attempt = 0; attempt < 100 && !m_file.IsOpen(); ++attempt) {
-        m_file.Create(prefix + Native(stem + std::to_string(++s_session) + ".jsonl"), error);
+        path = prefix + Native(stem + std::to_string(++s_session) + ".jsonl");
+        m_file.Create(path, error);
     }
     if (!m_file.IsOpen()) return false;
     m_frames.clear();
@@ -61,8 +63,14 @@ bool CSessionRecorder::Start(const CNativePath& prefix, const std::string& plugi
     m_line.Key("time");
     m_line.Text(TimeText(now, false));
     m_line.EndObject();
-    WriteLineIfDone();
-    return true;
+    m_line.EndLine();
+    const bool written = m_file.WriteLine(m_line.Buffer());
+    m_line.Clear();
+    if (written) return true;
+    // A file system that cannot map its files, or a full disk.
+    error = "cannot write the recording " + PathText(path);
+    m_file.Close();
+    return false;
 }
 
 void CSessionRecorder::OpenChild() {

@@ -5,6 +5,7 @@
 // reach past what came before, and what a killed host leaves at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,10 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/resource.h>
 #endif
 
 #include "CFakeHost.h"
@@ -174,6 +178,47 @@ TEST(LayerRecording, EachRequestReadsBackAsServedInItsCycleAndRepeatsCostOneShor
     EXPECT_EQ(Occurrences(refreshes[7], "\"code\":1031"), 1u) << refreshes[7];
     EXPECT_EQ(Occurrences(refreshes[7], "\"nested\""), 0u) << refreshes[7];
 }
+
+#if !defined(_WIN32)
+// A file the system will not let grow (here by the process's file size limit,
+// as a full disk would): the host hears it once, and the game goes on checked.
+TEST(LayerRecording, ARecordingThatCannotBeWrittenIsToldAndTheLayerChecksOnly) {
+    const std::filesystem::path records = FreshDirectory("refused");
+    SetVariable("SKILLPLANNER_LAYER_PLUGIN", PLUGIN_PATH);
+    SetVariable("SKILLPLANNER_LAYER_RECORD", records.string() + "/");
+    SetVariable("SKILLPLANNER_LAYER_CHECK_ONLY", "0");
+    std::string error;
+    const std::unique_ptr<CPluginLibrary> layer = CPluginLibrary::Open(LAYER_PATH, error);
+    ASSERT_TRUE(layer) << error;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    std::signal(SIGXFSZ, SIG_IGN);  // the call that passes the limit fails instead
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    std::vector<CRequest> requests;
+    {
+        CFakeHost host(layer->Entry());
+        host.Start();
+        host.m_script.m_state = 3;
+        host.m_script.m_planText = "Kick(\"f\")";
+        host.Refresh();
+        host.Plan();
+        host.Destroy();
+        requests = host.m_requests;
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::vector<std::string> logged;
+    for (const CRequest& request : requests) {
+        if (request.m_code == IPC_LOG) logged.push_back(request.m_text);
+    }
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged[0].rfind("skillplanner-layer: cannot write the recording " + records.string() + "/", 0), 0u)
+        << logged[0];
+    EXPECT_NE(logged[0].find("; checking only"), std::string::npos) << logged[0];
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), logged[0]), 1);
+}
+#endif
 
 // The reader on lines a recording may end in, and on runs it must refuse.
 TEST(LayerRecording, ReaderPutsRunsBackAndDropsWhatAKilledHostLeft) {
