@@ -12,15 +12,30 @@ char* WriteLiteral(char* out, const char (&text)[N]) {
     return std::copy(text, text + N - 1, out);
 }
 
-// The most frequent value of a trace, written in place in one piece.
-void WriteVector(CJsonLineWriter& json, const IPCVector3D& vector) {
-    char* out = json.BeginValue(3 * kMaxJsonDoubleLength + kMaxJsonIntLength + 24);
+constexpr std::size_t kMaxVectorLength = 3 * kMaxJsonDoubleLength + kMaxJsonIntLength + 24;
+
+char* WriteVector(char* out, const IPCVector3D& vector) {
     out = WriteJsonDouble(WriteLiteral(out, "{\"x\":"), vector.x);
     out = WriteJsonDouble(WriteLiteral(out, ",\"y\":"), vector.y);
     out = WriteJsonDouble(WriteLiteral(out, ",\"z\":"), vector.z);
     out = WriteJsonInt(WriteLiteral(out, ",\"tag\":"), vector.tag);
     *out++ = '}';
-    json.EndValue(out);
+    return out;
+}
+
+// The most frequent value of a trace, written in place in one piece.
+void WriteVector(CJsonLineWriter& json, const IPCVector3D& vector) {
+    json.EndValue(WriteVector(json.BeginValue(kMaxVectorLength), vector));
+}
+
+// "key": before a member's value, in the same piece as the value: member
+// names are printable ASCII without '"' or '\\'.
+char* WriteKey(char* out, std::string_view key) {
+    *out++ = '"';
+    out = std::copy(key.begin(), key.end(), out);
+    *out++ = '"';
+    *out++ = ':';
+    return out;
 }
 
 void ShowVector(std::string& out, const IPCVector3D& vector) {
@@ -94,15 +109,43 @@ std::string_view CTraceLine::Json() const {
     if (m_jsonWritten) return m_json.Buffer();
     m_json.Clear();
     m_json.BeginObject();
-    m_json.Key("event"), m_json.Text(m_name);
+    // Event names are the protocol's names and planhost's own words:
+    // printable ASCII, as they stand in the lossless form.
+    const std::string_view name(m_name);
+    char* out = WriteKey(m_json.BeginValue(name.size() + 12), "event");
+    *out++ = '"';
+    out = std::copy(name.begin(), name.end(), out);
+    *out++ = '"';
+    m_json.EndValue(out);
     for (std::size_t i = 0; i < m_count; ++i) {
         const CMember& member = m_members[i];
+        // Numbers and vectors, nearly every member, go in one piece with
+        // their key.
+        const std::size_t key = member.m_key.size() + 3;
+        switch (member.m_kind) {
+            case EKind::kInt: {
+                char* out = WriteKey(m_json.BeginValue(key + kMaxJsonIntLength), member.m_key);
+                m_json.EndValue(WriteJsonInt(out, member.m_int));
+                continue;
+            }
+            case EKind::kDouble: {
+                char* out = WriteKey(m_json.BeginValue(key + kMaxJsonDoubleLength), member.m_key);
+                m_json.EndValue(WriteJsonDouble(out, member.m_double));
+                continue;
+            }
+            case EKind::kVector: {
+                char* out = WriteKey(m_json.BeginValue(key + kMaxVectorLength), member.m_key);
+                m_json.EndValue(WriteVector(out, *member.m_vector));
+                continue;
+            }
+            default: break;
+        }
         m_json.Key(member.m_key);
         switch (member.m_kind) {
-            case EKind::kInt: m_json.Int(member.m_int); break;
-            case EKind::kDouble: m_json.Double(member.m_double); break;
+            case EKind::kInt:
+            case EKind::kDouble:
+            case EKind::kVector: break;
             case EKind::kText: m_json.Text(member.m_text); break;
-            case EKind::kVector: WriteVector(m_json, *member.m_vector); break;
             case EKind::kIds:
                 m_json.BeginArray();
                 for (std::int64_t k = 0; k < member.m_int; ++k) m_json.Int(member.m_ids[k]);
