@@ -33,6 +33,50 @@ def load_runs(path):
     return data.get("context", {}), runs
 
 
+def load_medians(path):
+    """run name -> counters of the median repetition, for the layer's targets."""
+    with open(path) as f:
+        data = json.load(f)
+    return {entry.get("run_name", entry["name"]): entry for entry in data["benchmarks"]
+            if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") == "median"}
+
+
+# case, benchmark run, the run it is set against, at most this many times it
+LAYER_CASES = [
+    ("plug-in's cycle, bare host", "BM_PluginCycle", None, None),
+    ("through the layer, checking only", "BM_LayerCycle/record:0", "BM_PluginCycle", 1.5),
+    ("through the layer, recording", "BM_LayerCycle/record:1", "BM_PluginCycle", 2.5),
+    ("through the layer, recording a world that moves", "BM_LayerCycle/record:2", "BM_PluginCycle", None),
+    ("planhost's cycle, --quiet", "BM_PlanhostCycle/quiet0_text1_json2:0", None, None),
+    ("planhost's cycle, --json", "BM_PlanhostCycle/quiet0_text1_json2:2", "BM_PlanhostCycle/quiet0_text1_json2:0", 3.0),
+    ("planhost's cycle, text trace", "BM_PlanhostCycle/quiet0_text1_json2:1", "BM_PlanhostCycle/quiet0_text1_json2:0",
+     None),
+]
+
+
+def print_layer_table(medians):
+    """The layer's and planhost's cycles against the bare ones, medians, each target judged."""
+    rows = [(label, medians.get(name), medians.get(base) if base else None, target)
+            for label, name, base, target in LAYER_CASES]
+    if not any(run for _, run, _, _ in rows):
+        return
+    print("\n| case | µs per cycle (median) | bytes recorded per cycle | against | ratio | target | |")
+    print("|---|---:|---:|---|---:|---:|---|")
+    for label, run, base, target in rows:
+        if run is None:
+            continue
+        us = run["time_per_cycle"] * 1e6
+        recorded = f"{run['bytes_per_cycle']:,.0f}" if "bytes_per_cycle" in run else ""
+        if base is None:
+            print(f"| {label} | {us:.2f} | {recorded} | | | | |")
+            continue
+        ratio = run["time_per_cycle"] / base["time_per_cycle"]
+        verdict = "" if target is None else ("met" if ratio <= target else "NOT met")
+        against = "the bare cycle" if "Layer" in run["run_name"] else "--quiet"
+        limit = f"≤ {target:g}x" if target is not None else ""
+        print(f"| {label} | {us:.2f} | {recorded} | {against} | {ratio:.2f}x | {limit} | {verdict} |")
+
+
 def mb_per_s(run):
     """Throughput of a reader run, from its time (a rate does not survive the minimum)."""
     seconds = run["time_per_skill"] * run["skills"]
@@ -153,6 +197,7 @@ def main():
         raise SystemExit(__doc__)
     context, runs = load_runs(sys.argv[1])
     print_tables(context, runs)
+    print_layer_table(load_medians(sys.argv[1]))
     svg_plot(runs, sys.argv[2])
     print(f"\nPlot: {sys.argv[2]}")
 
