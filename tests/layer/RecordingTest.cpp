@@ -47,6 +47,18 @@ std::filesystem::path FreshDirectory(const std::string& name) {
     return directory;
 }
 
+// The layer, recording the sessions to come into records, in front of the
+// real plug-in.
+std::unique_ptr<CPluginLibrary> LayerRecordingInto(const std::filesystem::path& records) {
+    SetVariable("SKILLPLANNER_LAYER_PLUGIN", PLUGIN_PATH);
+    SetVariable("SKILLPLANNER_LAYER_RECORD", records.string() + "/");
+    SetVariable("SKILLPLANNER_LAYER_CHECK_ONLY", "0");
+    std::string error;
+    std::unique_ptr<CPluginLibrary> layer = CPluginLibrary::Open(LAYER_PATH, error);
+    EXPECT_TRUE(layer) << error;
+    return layer;
+}
+
 std::string Contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -128,12 +140,9 @@ TEST(LayerRecording, EachRequestReadsBackAsServedInItsCycleAndRepeatsCostOneShor
     };
 
     const std::filesystem::path records = FreshDirectory("repeats");
-    SetVariable("SKILLPLANNER_LAYER_PLUGIN", PLUGIN_PATH);
-    SetVariable("SKILLPLANNER_LAYER_RECORD", records.string() + "/");
-    SetVariable("SKILLPLANNER_LAYER_CHECK_ONLY", "0");
+    const std::unique_ptr<CPluginLibrary> layer = LayerRecordingInto(records);
+    ASSERT_TRUE(layer);
     std::string error;
-    const std::unique_ptr<CPluginLibrary> layer = CPluginLibrary::Open(LAYER_PATH, error);
-    ASSERT_TRUE(layer) << error;
     {
         CFakeHost host(layer->Entry());
         host.Start();
@@ -184,12 +193,8 @@ TEST(LayerRecording, EachRequestReadsBackAsServedInItsCycleAndRepeatsCostOneShor
 // as a full disk would): the host hears it once, and the game goes on checked.
 TEST(LayerRecording, ARecordingThatCannotBeWrittenIsToldAndTheLayerChecksOnly) {
     const std::filesystem::path records = FreshDirectory("refused");
-    SetVariable("SKILLPLANNER_LAYER_PLUGIN", PLUGIN_PATH);
-    SetVariable("SKILLPLANNER_LAYER_RECORD", records.string() + "/");
-    SetVariable("SKILLPLANNER_LAYER_CHECK_ONLY", "0");
-    std::string error;
-    const std::unique_ptr<CPluginLibrary> layer = CPluginLibrary::Open(LAYER_PATH, error);
-    ASSERT_TRUE(layer) << error;
+    const std::unique_ptr<CPluginLibrary> layer = LayerRecordingInto(records);
+    ASSERT_TRUE(layer);
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     rlimit none = before;
