@@ -49,7 +49,13 @@ public:
     // list before the second. True when it is that, which Admit would find
     // nothing wrong with, and it is taken as Admit takes it; false, changing
     // nothing, for any other, which Admit judges.
-    bool AdmitNextPlayer(const CDecodedRequest& request);
+    bool AdmitNextPlayer(const CDecodedRequest& request) {
+        return AdmitNextPlayer(request.m_flag, *request.m_playerKey->pId, std::this_thread::get_id());
+    }
+    // The same by the list flag (WellFormedPlayerFlag) and the id the
+    // request carries, made from the thread caller: for a caller that did
+    // not decode the request and already knows its thread.
+    bool AdmitNextPlayer(std::uint8_t flag, std::int32_t id, std::thread::id caller);
 
     bool InMessage() const { return m_inMessage; }
     std::int32_t Message() const { return m_message; }
