@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "CDecodedRequest.h"
+#include "CGivenIds.h"
 
 class CConversation {
 public:
@@ -87,7 +88,7 @@ private:
     // The ids the host gave, per list, and where the plug-in's in-order
     // walk through them stands; a set is built only for a request out of
     // that order, so the common walk costs no allocation per player.
-    std::vector<std::int32_t> m_ids[2];
+    CGivenIds m_ids[2];
     std::size_t m_next[2] = {0, 0};
     std::unordered_set<std::int32_t> m_idSets[2];
     bool m_idSetBuilt[2] = {false, false};
