@@ -269,16 +269,3 @@ void CConversation::Answered(const CDecodedRequest& request) {
             return;
     }
 }
-
-bool CConversation::AdmitNextPlayer(std::uint8_t flag, std::int32_t id, std::thread::id caller) {
-    if (!m_inMessage || m_message != IPC_UPDATE_WORLD || m_worldStep != EWorldStep::kIdsGiven) return false;
-    const bool first = flag == 1;
-    if (first && m_secondListStarted) return false;
-    const int list = first ? 0 : 1;
-    const CGivenIds& ids = m_ids[list];
-    if (m_next[list] >= ids.size() || ids[m_next[list]] != id) return false;
-    if (caller != m_sender) return false;
-    ++m_next[list];
-    if (!first) m_secondListStarted = true;
-    return true;
-}

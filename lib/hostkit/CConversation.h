@@ -55,8 +55,19 @@ public:
     }
     // The same by the list flag (WellFormedPlayerFlag) and the id the
     // request carries, made from the thread caller: for a caller that did
-    // not decode the request and already knows its thread.
-    bool AdmitNextPlayer(std::uint8_t flag, std::int32_t id, std::thread::id caller);
+    // not decode the request and already knows its thread. Inline, as a
+    // layer asks it of nearly every request.
+    bool AdmitNextPlayer(std::uint8_t flag, std::int32_t id, std::thread::id caller) {
+        if (!m_inMessage || m_message != IPC_UPDATE_WORLD || m_worldStep != EWorldStep::kIdsGiven) return false;
+        const bool first = flag == 1;
+        if (first && m_secondListStarted) return false;
+        const int list = first ? 0 : 1;
+        const CGivenIds& ids = m_ids[list];
+        if (m_next[list] >= ids.size() || ids[m_next[list]] != id || caller != m_sender) return false;
+        ++m_next[list];
+        if (!first) m_secondListStarted = true;
+        return true;
+    }
 
     bool InMessage() const { return m_inMessage; }
     std::int32_t Message() const { return m_message; }

@@ -163,33 +163,38 @@ void CLayer::StandIn(std::int32_t msg, void* lparam, CLayerHold& hold) {
     if (IsWork(msg) && m_depth == 0) TellHost(hold);
 }
 
-void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
+inline void CLayer::AskHostForPlayer(void* wparam, void* lparam, CLayerHold& hold) {
+    m_hostWatch.BeforeHostPlayer();
+    const IPCCallback host = m_host;
+    hold.Unlock();
+    if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
+    hold.Lock();
+    m_hostWatch.AfterHostPlayer();
+}
+
+inline void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const std::thread::id caller = std::this_thread::get_id();
     CLayerHold hold(m_lock, caller);
     // Most requests are a refresh's players in the order the host gave
     // them: those are judged in a few steps, the rest by the full rules.
-    if (code == IPC_GET_PLAYER) {
-        if (!m_recorder.IsRecording()) {
-            // Checking only, such a player is not even decoded.
-            const int flag = WellFormedPlayerFlag(wparam, lparam);
-            if (flag >= 0 &&
-                m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag),
-                                        *static_cast<const PlayerKeyArgs*>(wparam)->pId, caller)) {
-                return AskHostForPlayer(wparam, lparam, hold);
-            }
-        } else {
-            CDecodedRequest request;
-            if (DecodeWellFormedPlayer(wparam, lparam, request) &&
-                m_rules.AdmitNextPlayer(request.m_flag, *request.m_playerKey->pId, caller)) {
-                return ServeNextPlayer(request, hold);
-            }
+    // Checking only, such a player is not even decoded.
+    if (code == IPC_GET_PLAYER && !m_recorder.IsRecording()) {
+        const int flag = WellFormedPlayerFlag(wparam, lparam);
+        if (flag >= 0 && m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag),
+                                                 *static_cast<const PlayerKeyArgs*>(wparam)->pId, caller)) {
+            return AskHostForPlayer(wparam, lparam, hold);
         }
     }
-    JudgeRequest(code, wparam, lparam, hold);
+    JudgeRequest(code, wparam, lparam, caller, hold);
 }
 
-void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, CLayerHold& hold) {
+void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller,
+                          CLayerHold& hold) {
     CDecodedRequest request;
+    if (code == IPC_GET_PLAYER && m_recorder.IsRecording() && DecodeWellFormedPlayer(wparam, lparam, request) &&
+        m_rules.AdmitNextPlayer(request.m_flag, *request.m_playerKey->pId, caller)) {
+        return ServeNextPlayer(request, hold);
+    }
     const CJudgedRequest judged = JudgePluginSide(m_rules, code, wparam, lparam, request);
     const std::vector<std::string>& defects = judged.m_defects;
     const char* name = judged.m_name;
@@ -222,15 +227,6 @@ void CLayer::ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold) {
     if (!recording) return;
     AppendHostSide(m_recorder.Answers(), request, CPresentedCounts());
     m_recorder.EndRequest();
-}
-
-void CLayer::AskHostForPlayer(void* wparam, void* lparam, CLayerHold& hold) {
-    m_hostWatch.BeforeHostPlayer();
-    const IPCCallback host = m_host;
-    hold.Unlock();
-    if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
-    hold.Lock();
-    m_hostWatch.AfterHostPlayer();
 }
 
 void CLayer::CountEach(const char* side, const char* request, const std::vector<std::string>& defects) {

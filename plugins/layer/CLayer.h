@@ -43,8 +43,9 @@ private:
     CLayer() = default;
 
     void OnRequest(std::int32_t code, void* wparam, void* lparam);
-    // Any request but a player the few steps admitted: the full rules.
-    void JudgeRequest(std::int32_t code, void* wparam, void* lparam, CLayerHold& hold);
+    // Any request but a player the few steps passed checking only: a
+    // recorded player in those steps, anything else by the full rules.
+    void JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller, CLayerHold& hold);
     // A player request that the rules admitted in their few steps: no rule
     // has more to say about it, on either side.
     void ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold);
