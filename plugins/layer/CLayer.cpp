@@ -238,7 +238,8 @@ void CLayer::CountEach(const char* side, const char* request, const std::vector<
 
 void CLayer::TellHost(CLayerHold& hold) {
     const IPCCallback host = m_host;
-    if (host == nullptr) return;
+    // The usual work message has nothing to tell.
+    if (host == nullptr || (m_notices.empty() && !m_tally.AnyFirstSeen())) return;
     std::vector<std::string> texts = std::move(m_notices);
     m_notices.clear();
     for (std::string& text : m_tally.TakeFirstSeen()) texts.push_back(std::move(text));
