@@ -163,28 +163,34 @@ void CLayer::StandIn(std::int32_t msg, void* lparam, CLayerHold& hold) {
     if (IsWork(msg) && m_depth == 0) TellHost(hold);
 }
 
-inline void CLayer::AskHostForPlayer(void* wparam, void* lparam, CLayerHold& hold) {
+// The lock is held as OnRequest took it by hand, so that its state stays in
+// registers: nothing on this path throws while the lock is held.
+inline bool CLayer::PassNextPlayer(void* wparam, void* lparam, std::thread::id caller, bool biased,
+                                   bool viaBias) {
+    const int flag = WellFormedPlayerFlag(wparam, lparam);
+    if (flag < 0 || m_recorder.IsRecording() ||
+        !m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag), *static_cast<const PlayerKeyArgs*>(wparam)->pId,
+                                 caller)) {
+        return false;
+    }
     m_hostWatch.BeforeHostPlayer();
     const IPCCallback host = m_host;
-    hold.Unlock();
+    m_lock.Unlock(viaBias);
     if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
-    hold.Lock();
+    viaBias = m_lock.Lock(biased);
     m_hostWatch.AfterHostPlayer();
+    m_lock.Unlock(viaBias);
+    return true;
 }
 
 inline void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const std::thread::id caller = std::this_thread::get_id();
-    CLayerHold hold(m_lock, caller);
+    const bool biased = m_lock.IsBiasedThread(caller);
+    const bool viaBias = m_lock.Lock(biased);
     // Most requests are a refresh's players in the order the host gave
     // them: those are judged in a few steps, the rest by the full rules.
-    // Checking only, such a player is not even decoded.
-    if (code == IPC_GET_PLAYER && !m_recorder.IsRecording()) {
-        const int flag = WellFormedPlayerFlag(wparam, lparam);
-        if (flag >= 0 && m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag),
-                                                 *static_cast<const PlayerKeyArgs*>(wparam)->pId, caller)) {
-            return AskHostForPlayer(wparam, lparam, hold);
-        }
-    }
+    if (code == IPC_GET_PLAYER && PassNextPlayer(wparam, lparam, caller, biased, viaBias)) return;
+    CLayerHold hold(m_lock, biased, viaBias);
     JudgeRequest(code, wparam, lparam, caller, hold);
 }
 
@@ -223,7 +229,12 @@ void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::th
 void CLayer::ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold) {
     const bool recording = m_recorder.IsRecording();
     if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, true, CPresentedCounts(), {});
-    AskHostForPlayer(request.m_wparam, request.m_lparam, hold);
+    m_hostWatch.BeforeHostPlayer();
+    const IPCCallback host = m_host;
+    hold.Unlock();
+    if (host != nullptr) host(request.m_code, request.m_wparam, request.m_lparam);
+    hold.Lock();
+    m_hostWatch.AfterHostPlayer();
     if (!recording) return;
     AppendHostSide(m_recorder.Answers(), request, CPresentedCounts());
     m_recorder.EndRequest();

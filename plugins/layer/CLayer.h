@@ -43,14 +43,18 @@ private:
     CLayer() = default;
 
     void OnRequest(std::int32_t code, void* wparam, void* lparam);
-    // Any request but a player the few steps passed checking only: a
-    // recorded player in those steps, anything else by the full rules.
+    // Checking only, a well-formed player request in the host's order is
+    // judged in a few steps and passed to the host, whose answer no host rule
+    // judges, without being decoded: true when it was that, the lock given
+    // back; false, with nothing changed and the lock still held, for any
+    // other. The lock as CLayerLock::Lock(biased) took it.
+    bool PassNextPlayer(void* wparam, void* lparam, std::thread::id caller, bool biased, bool viaBias);
+    // Any other request: a recorded player in those few steps, anything else
+    // by the full rules.
     void JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller, CLayerHold& hold);
     // A player request that the rules admitted in their few steps: no rule
     // has more to say about it, on either side.
     void ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold);
-    // Such a player passed to the host, whose answer no host rule judges.
-    void AskHostForPlayer(void* wparam, void* lparam, CLayerHold& hold);
     // A new session at a top-level IPC_CREATE: the real plug-in loaded the
     // first time, a new recording, fresh counts.
     void StartSession();

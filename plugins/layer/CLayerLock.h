@@ -70,6 +70,9 @@ public:
     CLayerHold(CLayerLock& lock, std::thread::id self) : m_lock(lock), m_biased(lock.IsBiasedThread(self)) {
         Lock();
     }
+    // The lock its owner already took by hand: Lock(biased) returned viaBias.
+    CLayerHold(CLayerLock& lock, bool biased, bool viaBias)
+        : m_lock(lock), m_biased(biased), m_viaBias(viaBias), m_held(true) {}
     CLayerHold(const CLayerHold&) = delete;
     CLayerHold& operator=(const CLayerHold&) = delete;
     ~CLayerHold() {
