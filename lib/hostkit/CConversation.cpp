@@ -63,7 +63,7 @@ void CConversation::ForgetIds() {
     for (int list = 0; list < 2; ++list) {
         // Only what holds memory is given up: a message without a refresh
         // costs nothing here.
-        if (m_ids[list].capacity() != 0) std::vector<std::int32_t>().swap(m_ids[list]);
+        m_ids[list].Forget();
         if (m_idSetBuilt[list]) std::unordered_set<std::int32_t>().swap(m_idSets[list]);
         m_next[list] = 0;
         m_idSetBuilt[list] = false;
@@ -71,7 +71,7 @@ void CConversation::ForgetIds() {
 }
 
 bool CConversation::WasGiven(int list, std::int32_t id) {
-    const std::vector<std::int32_t>& ids = m_ids[list];
+    const CGivenIds& ids = m_ids[list];
     if (m_next[list] < ids.size() && ids[m_next[list]] == id) {
         ++m_next[list];
         return true;
@@ -252,7 +252,7 @@ void CConversation::Answered(const CDecodedRequest& request) {
             const std::int32_t now[2] = {*args.pCount1, *args.pCount2};
             for (int list = 0; list < 2; ++list) {
                 const std::int32_t count = UsableCount(m_countsGiven[list], now[list]);
-                m_ids[list].assign(arrays[list], arrays[list] + count);
+                m_ids[list].Assign(arrays[list], static_cast<std::size_t>(count));
                 if (m_idSetBuilt[list]) std::unordered_set<std::int32_t>().swap(m_idSets[list]);
                 m_next[list] = 0;
                 m_idSetBuilt[list] = false;
@@ -268,17 +268,4 @@ void CConversation::Answered(const CDecodedRequest& request) {
         default:
             return;
     }
-}
-
-bool CConversation::AdmitNextPlayer(const CDecodedRequest& request) {
-    if (!m_inMessage || m_message != IPC_UPDATE_WORLD || m_worldStep != EWorldStep::kIdsGiven) return false;
-    const bool first = request.m_flag == 1;
-    if (first && m_secondListStarted) return false;
-    const int list = first ? 0 : 1;
-    const std::vector<std::int32_t>& ids = m_ids[list];
-    if (m_next[list] >= ids.size() || ids[m_next[list]] != *request.m_playerKey->pId) return false;
-    if (std::this_thread::get_id() != m_sender) return false;
-    ++m_next[list];
-    if (!first) m_secondListStarted = true;
-    return true;
 }

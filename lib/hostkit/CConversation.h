@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "CDecodedRequest.h"
+#include "CGivenIds.h"
 
 class CConversation {
 public:
@@ -49,7 +50,24 @@ public:
     // list before the second. True when it is that, which Admit would find
     // nothing wrong with, and it is taken as Admit takes it; false, changing
     // nothing, for any other, which Admit judges.
-    bool AdmitNextPlayer(const CDecodedRequest& request);
+    bool AdmitNextPlayer(const CDecodedRequest& request) {
+        return AdmitNextPlayer(request.m_flag, *request.m_playerKey->pId, std::this_thread::get_id());
+    }
+    // The same by the list flag (WellFormedPlayerFlag) and the id the
+    // request carries, made from the thread caller: for a caller that did
+    // not decode the request and already knows its thread. Inline, as a
+    // layer asks it of nearly every request.
+    bool AdmitNextPlayer(std::uint8_t flag, std::int32_t id, std::thread::id caller) {
+        if (!m_inMessage || m_message != IPC_UPDATE_WORLD || m_worldStep != EWorldStep::kIdsGiven) return false;
+        const bool first = flag == 1;
+        if (first && m_secondListStarted) return false;
+        const int list = first ? 0 : 1;
+        const CGivenIds& ids = m_ids[list];
+        if (m_next[list] >= ids.size() || ids[m_next[list]] != id || caller != m_sender) return false;
+        ++m_next[list];
+        if (!first) m_secondListStarted = true;
+        return true;
+    }
 
     bool InMessage() const { return m_inMessage; }
     std::int32_t Message() const { return m_message; }
@@ -81,7 +99,7 @@ private:
     // The ids the host gave, per list, and where the plug-in's in-order
     // walk through them stands; a set is built only for a request out of
     // that order, so the common walk costs no allocation per player.
-    std::vector<std::int32_t> m_ids[2];
+    CGivenIds m_ids[2];
     std::size_t m_next[2] = {0, 0};
     std::unordered_set<std::int32_t> m_idSets[2];
     bool m_idSetBuilt[2] = {false, false};

@@ -47,11 +47,24 @@ struct CDecodeResult {
 // The one switch from (code, wparam, lparam) to a typed request.
 CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CDecodedRequest& request);
 
-// IPC_GET_PLAYER, the request a refresh makes for every player, decoded
-// without the defect list when every record and member is there and the list
-// flag is 0 or 1: true, with a fresh request set as DecodeRequest sets it.
-// False for any other, which only DecodeRequest decodes; request is then
-// unchanged.
+// The list flag of an IPC_GET_PLAYER, the request a refresh makes for every
+// player, read once, when the request is well formed: every record and member
+// there, the flag 0 or 1; -1 for any other. Inline, as a layer asks it of
+// every player request before it knows whether it needs the request decoded.
+inline int WellFormedPlayerFlag(const void* wparam, const void* lparam) {
+    const auto* key = static_cast<const PlayerKeyArgs*>(wparam);
+    const auto* data = static_cast<const PlayerDataArgs*>(lparam);
+    if (key == nullptr || key->pFirstList == nullptr || key->pId == nullptr || data == nullptr ||
+        data->pScalar == nullptr || data->pVec1 == nullptr || data->pVec2 == nullptr) {
+        return -1;
+    }
+    const std::uint8_t flag = *key->pFirstList;
+    return flag <= 1 ? flag : -1;
+}
+
+// A well-formed IPC_GET_PLAYER decoded without the defect list: true, with a
+// fresh request set as DecodeRequest sets it. False for any other, which only
+// DecodeRequest decodes; request is then unchanged.
 bool DecodeWellFormedPlayer(void* wparam, void* lparam, CDecodedRequest& request);
 
 // The longest log text the protocol allows, in characters.

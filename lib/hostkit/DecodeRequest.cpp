@@ -169,20 +169,14 @@ CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CDeco
 }
 
 bool DecodeWellFormedPlayer(void* wparam, void* lparam, CDecodedRequest& request) {
-    const auto* key = static_cast<const PlayerKeyArgs*>(wparam);
-    auto* data = static_cast<PlayerDataArgs*>(lparam);
-    if (key == nullptr || key->pFirstList == nullptr || key->pId == nullptr || data == nullptr ||
-        data->pScalar == nullptr || data->pVec1 == nullptr || data->pVec2 == nullptr) {
-        return false;
-    }
-    const std::uint8_t flag = *key->pFirstList;
-    if (flag > 1) return false;
+    const int flag = WellFormedPlayerFlag(wparam, lparam);
+    if (flag < 0) return false;
     request.m_kind = ERequest::kGetPlayer;
     request.m_code = IPC_GET_PLAYER;
     request.m_wparam = wparam;
     request.m_lparam = lparam;
-    request.m_playerKey = key;
-    request.m_playerData = data;
-    request.m_flag = flag;
+    request.m_playerKey = static_cast<const PlayerKeyArgs*>(wparam);
+    request.m_playerData = static_cast<PlayerDataArgs*>(lparam);
+    request.m_flag = static_cast<std::uint8_t>(flag);
     return true;
 }

@@ -18,6 +18,7 @@ public:
     // The kinds first seen since the last call, with their counts now, as
     // log texts of at most 1023 characters.
     std::vector<std::string> TakeFirstSeen();
+    bool AnyFirstSeen() const { return !m_unreported.empty(); }
 
 private:
     struct CKind {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "CDecodedRequest.h"
@@ -35,27 +36,38 @@ int RecordShape(std::int32_t msg, void* wparam, void* lparam) {
 
 namespace {
 
-// Trivially destroyed, so it still reads true while the library's other
-// statics go.
+// Both trivially destroyed, so they still read right while the library's
+// other statics go.
 std::atomic<bool> g_gone{false};
+// The layer once made, until it goes: every request reaches it by one load,
+// where the function-local static would cost its guard.
+std::atomic<CLayer*> g_layer{nullptr};
 
 }  // namespace
 
 CLayer& CLayer::Instance() {
+    if (CLayer* layer = g_layer.load(std::memory_order_acquire)) return *layer;
     static CLayer layer;
+    g_layer.store(&layer, std::memory_order_release);
     return layer;
 }
 
 bool CLayer::Gone() { return g_gone.load(std::memory_order_acquire); }
 
 // Runs before the members go: nothing may use them from here on.
-CLayer::~CLayer() { g_gone.store(true, std::memory_order_release); }
+CLayer::~CLayer() {
+    g_layer.store(nullptr, std::memory_order_release);
+    g_gone.store(true, std::memory_order_release);
+}
 
 void IPC_CDECL CLayer::Callback(std::int32_t code, void* wparam, void* lparam) {
+    // The plug-in is given this callback by the layer's first message, so
+    // no layer means one that went.
+    CLayer* layer = g_layer.load(std::memory_order_acquire);
+    if (layer == nullptr) return;
     // Nothing may unwind through the plug-in's frames.
-    if (Gone()) return;
     try {
-        Instance().OnRequest(code, wparam, lparam);
+        layer->OnRequest(code, wparam, lparam);
     } catch (...) {
     }
 }
@@ -87,7 +99,7 @@ void CLayer::StartSession() {
 }
 
 void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
-    std::unique_lock<CLayerLock> hold(m_lock);
+    CLayerHold hold(m_lock, std::this_thread::get_id());
     const bool nested = m_depth > 0;
     if (msg == IPC_CREATE && !nested) StartSession();
     std::vector<std::string> hostBreaches;
@@ -115,14 +127,14 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     m_rules.BeginMessage(msg);
     ++m_depth;
     const IPCProcessMsgFn real = m_real;
-    hold.unlock();
+    hold.Unlock();
     std::vector<std::string> defects;
     try {
         real(msg, forwarded, lparam);
     } catch (...) {
         defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
     }
-    hold.lock();
+    hold.Lock();
     --m_depth;
 
     m_rules.EndMessage(defects);
@@ -144,20 +156,49 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     if (msg == IPC_DESTROY) m_recorder.Finish();
 }
 
-void CLayer::StandIn(std::int32_t msg, void* lparam, std::unique_lock<CLayerLock>& hold) {
+void CLayer::StandIn(std::int32_t msg, void* lparam, CLayerHold& hold) {
     // The host still hears that the library speaks the protocol; the log
     // says why nothing else happens.
     if (msg == IPC_CREATE && RecordShape(msg, nullptr, lparam) == 2) *static_cast<CreateArgs*>(lparam)->pReply = 3;
     if (IsWork(msg) && m_depth == 0) TellHost(hold);
 }
 
-void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
-    std::unique_lock<CLayerLock> hold(m_lock);
-    CDecodedRequest request;
+// The lock is held as OnRequest took it by hand, so that its state stays in
+// registers: nothing on this path throws while the lock is held.
+inline bool CLayer::PassNextPlayer(void* wparam, void* lparam, std::thread::id caller, bool biased,
+                                   bool viaBias) {
+    const int flag = WellFormedPlayerFlag(wparam, lparam);
+    if (flag < 0 || m_recorder.IsRecording() ||
+        !m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag), *static_cast<const PlayerKeyArgs*>(wparam)->pId,
+                                 caller)) {
+        return false;
+    }
+    m_hostWatch.BeforeHostPlayer();
+    const IPCCallback host = m_host;
+    m_lock.Unlock(viaBias);
+    if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
+    viaBias = m_lock.Lock(biased);
+    m_hostWatch.AfterHostPlayer();
+    m_lock.Unlock(viaBias);
+    return true;
+}
+
+inline void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
+    const std::thread::id caller = std::this_thread::get_id();
+    const bool biased = m_lock.IsBiasedThread(caller);
+    const bool viaBias = m_lock.Lock(biased);
     // Most requests are a refresh's players in the order the host gave
     // them: those are judged in a few steps, the rest by the full rules.
-    if (code == IPC_GET_PLAYER && DecodeWellFormedPlayer(wparam, lparam, request) &&
-        m_rules.AdmitNextPlayer(request)) {
+    if (code == IPC_GET_PLAYER && PassNextPlayer(wparam, lparam, caller, biased, viaBias)) return;
+    CLayerHold hold(m_lock, biased, viaBias);
+    JudgeRequest(code, wparam, lparam, caller, hold);
+}
+
+void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller,
+                          CLayerHold& hold) {
+    CDecodedRequest request;
+    if (code == IPC_GET_PLAYER && m_recorder.IsRecording() && DecodeWellFormedPlayer(wparam, lparam, request) &&
+        m_rules.AdmitNextPlayer(request.m_flag, *request.m_playerKey->pId, caller)) {
         return ServeNextPlayer(request, hold);
     }
     const CJudgedRequest judged = JudgePluginSide(m_rules, code, wparam, lparam, request);
@@ -173,9 +214,9 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     std::vector<std::string> hostBreaches;
     m_hostWatch.BeforeHost(request, readable, hostBreaches);
     const IPCCallback host = m_host;
-    hold.unlock();
+    hold.Unlock();
     if (host != nullptr) host(code, wparam, lparam);
-    hold.lock();
+    hold.Lock();
 
     if (admitted && readable) m_rules.Answered(request);
     m_hostWatch.AfterHost(request, readable, presented, hostBreaches);
@@ -183,14 +224,14 @@ void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     if (recording) m_recorder.EndRequest(request, presented, readable);
 }
 
-void CLayer::ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CLayerLock>& hold) {
+void CLayer::ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold) {
     const bool recording = m_recorder.IsRecording();
     if (recording) m_recorder.BeginPlayer(request.m_flag, *request.m_playerKey->pId);
     m_hostWatch.BeforeHostPlayer();
     const IPCCallback host = m_host;
-    hold.unlock();
+    hold.Unlock();
     if (host != nullptr) host(request.m_code, request.m_wparam, request.m_lparam);
-    hold.lock();
+    hold.Lock();
     m_hostWatch.AfterHostPlayer();
     if (recording) m_recorder.EndPlayer(*request.m_playerData);
 }
@@ -202,18 +243,19 @@ void CLayer::CountEach(const char* side, const char* request, const std::vector<
     }
 }
 
-void CLayer::TellHost(std::unique_lock<CLayerLock>& hold) {
+void CLayer::TellHost(CLayerHold& hold) {
     const IPCCallback host = m_host;
-    if (host == nullptr) return;
+    // The usual work message has nothing to tell.
+    if (host == nullptr || (m_notices.empty() && !m_tally.AnyFirstSeen())) return;
     std::vector<std::string> texts = std::move(m_notices);
     m_notices.clear();
     for (std::string& text : m_tally.TakeFirstSeen()) texts.push_back(std::move(text));
     if (texts.empty()) return;
-    hold.unlock();
+    hold.Unlock();
     const std::int32_t kind = IPC_LOG_KIND;
     for (const std::string& text : texts) {
         LogArgs args{&kind, text.c_str()};
         host(IPC_LOG, &args, nullptr);
     }
-    hold.lock();
+    hold.Lock();
 }

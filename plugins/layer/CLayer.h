@@ -16,7 +16,6 @@
 #define SKILLPLANNER_PLUGINS_LAYER_CLAYER_H
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,21 +43,30 @@ private:
     CLayer() = default;
 
     void OnRequest(std::int32_t code, void* wparam, void* lparam);
+    // Checking only, a well-formed player request in the host's order is
+    // judged in a few steps and passed to the host, whose answer no host rule
+    // judges, without being decoded: true when it was that, the lock given
+    // back; false, with nothing changed and the lock still held, for any
+    // other. The lock as CLayerLock::Lock(biased) took it.
+    bool PassNextPlayer(void* wparam, void* lparam, std::thread::id caller, bool biased, bool viaBias);
+    // Any other request: a recorded player in those few steps, anything else
+    // by the full rules.
+    void JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller, CLayerHold& hold);
     // A player request that the rules admitted in their few steps: no rule
     // has more to say about it, on either side.
-    void ServeNextPlayer(const CDecodedRequest& request, std::unique_lock<CLayerLock>& hold);
+    void ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold);
     // A new session at a top-level IPC_CREATE: the real plug-in loaded the
     // first time, a new recording, fresh counts.
     void StartSession();
     // Without a real plug-in: IPC_CREATE is answered, nothing else is done.
-    void StandIn(std::int32_t msg, void* lparam, std::unique_lock<CLayerLock>& hold);
+    void StandIn(std::int32_t msg, void* lparam, CLayerHold& hold);
     void CountBreaches(const char* side, const char* request, const std::vector<std::string>& defects) {
         if (!defects.empty()) CountEach(side, request, defects);
     }
     void CountEach(const char* side, const char* request, const std::vector<std::string>& defects);
     // At the end of a top-level work message, the only place the protocol
     // lets a log text through: what the host has not yet been told.
-    void TellHost(std::unique_lock<CLayerLock>& hold);
+    void TellHost(CLayerHold& hold);
 
     CLayerLock m_lock;
     bool m_started = false;

@@ -21,23 +21,28 @@
 
 class CLayerLock {
 public:
-    void lock() {
-        if (!m_revoked.load(std::memory_order_relaxed) && IsBiasedThread()) {
+    // Whether self is the thread the lock is biased to; the first thread to
+    // ask is chosen.
+    bool IsBiasedThread(std::thread::id self) {
+        if (!m_biasChosen.load(std::memory_order_acquire)) ChooseBias();
+        return m_biased == self;
+    }
+    // Takes the lock, by its bias where biased (IsBiasedThread held for the
+    // caller) and the bias still stands; returns whether it did, for Unlock.
+    bool Lock(bool biased) {
+        if (biased && !m_revoked.load(std::memory_order_relaxed)) {
             m_biasHeld.store(true, std::memory_order_relaxed);
             // Only the compiler must keep the store before the load; the
             // revoking thread's barrier orders them for the processor.
             std::atomic_signal_fence(std::memory_order_seq_cst);
-            if (!m_revoked.load(std::memory_order_relaxed)) {
-                m_viaBias = true;
-                return;
-            }
+            if (!m_revoked.load(std::memory_order_relaxed)) return true;
             m_biasHeld.store(false, std::memory_order_release);
         }
         LockShared();
+        return false;
     }
-    void unlock() {
-        if (m_viaBias) {
-            m_viaBias = false;
+    void Unlock(bool viaBias) {
+        if (viaBias) {
             m_biasHeld.store(false, std::memory_order_release);
             return;
         }
@@ -45,10 +50,6 @@ public:
     }
 
 private:
-    bool IsBiasedThread() {
-        if (!m_biasChosen.load(std::memory_order_acquire)) ChooseBias();
-        return m_biased == std::this_thread::get_id();
-    }
     // The first thread to come: the bias is its when the process-wide
     // barrier can be had, else the lock is revoked from the start.
     void ChooseBias();
@@ -59,9 +60,39 @@ private:
     std::atomic<bool> m_biasChosen{false};
     std::thread::id m_biased;  // set once, before m_biasChosen
     std::mutex m_mutex;
-    // The holder took the lock by its bias; read and written only by the
-    // holder.
+};
+
+// The lock held by one thread, which its owner names once: a request takes
+// the lock twice, around the host's answer, and asking the system who is
+// calling costs more than the rest of the taking. Held from construction.
+class CLayerHold {
+public:
+    CLayerHold(CLayerLock& lock, std::thread::id self) : m_lock(lock), m_biased(lock.IsBiasedThread(self)) {
+        Lock();
+    }
+    // The lock its owner already took by hand: Lock(biased) returned viaBias.
+    CLayerHold(CLayerLock& lock, bool biased, bool viaBias)
+        : m_lock(lock), m_biased(biased), m_viaBias(viaBias), m_held(true) {}
+    CLayerHold(const CLayerHold&) = delete;
+    CLayerHold& operator=(const CLayerHold&) = delete;
+    ~CLayerHold() {
+        if (m_held) Unlock();
+    }
+
+    void Lock() {
+        m_viaBias = m_lock.Lock(m_biased);
+        m_held = true;
+    }
+    void Unlock() {
+        m_held = false;
+        m_lock.Unlock(m_viaBias);
+    }
+
+private:
+    CLayerLock& m_lock;
+    const bool m_biased;
     bool m_viaBias = false;
+    bool m_held = false;
 };
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_CLAYERLOCK_H
