@@ -106,6 +106,11 @@ std::int64_t CTraceLine::IntOf(std::string_view key) const {
 }
 
 std::string_view CTraceLine::Json() const {
+    const std::string_view line = JsonLine();
+    return line.substr(0, line.size() - 1);
+}
+
+std::string_view CTraceLine::JsonLine() const {
     if (m_jsonWritten) return m_json.Buffer();
     m_json.Clear();
     m_json.BeginObject();
@@ -167,6 +172,7 @@ std::string_view CTraceLine::Json() const {
         }
     }
     m_json.EndObject();
+    m_json.EndLine();
     m_jsonWritten = true;
     return m_json.Buffer();
 }

@@ -41,6 +41,8 @@ public:
     // One JSON line, ASCII only and without its "\n", so that it is the same
     // byte for byte on every platform.
     std::string_view Json() const;
+    // The same with its "\n", for a stream: one write per line.
+    std::string_view JsonLine() const;
     // One readable line, without its "\n".
     const std::string& Readable() const;
 

@@ -10,7 +10,12 @@ void WriteLine(std::ostream& out, std::string_view line) {
 }  // namespace
 
 void CStreamSink::Emit(const CTraceLine& event) {
-    WriteLine(m_out, m_format == ETraceFormat::kJson ? event.Json() : event.Readable());
+    if (m_format == ETraceFormat::kJson) {
+        const std::string_view line = event.JsonLine();
+        m_out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        return;
+    }
+    WriteLine(m_out, event.Readable());
 }
 
 void CProblemSink::Emit(const CTraceLine& event) {
