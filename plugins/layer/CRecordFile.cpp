@@ -9,11 +9,32 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <mutex>
 #endif
 
 namespace {
+
+#if !defined(_WIN32)
+// Counts the forks this process came out of. The child of a fork inherits
+// the parent's file and mapping, which the parent goes on writing: a file
+// made before the fork is left alone there, neither written nor cut back
+// when the child ends.
+std::atomic<unsigned> g_forks{0};
+void CountFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
+#endif
+
+bool MadeInThisProcess(unsigned forks) {
+#if defined(_WIN32)
+    (void)forks;
+    return true;
+#else
+    return forks == g_forks.load(std::memory_order_relaxed);
+#endif
+}
 
 // Room kept for the cap's own line.
 constexpr std::uint64_t kCapLineRoom = 64;
@@ -47,11 +68,14 @@ bool CRecordFile::Create(const CNativePath& path, std::string& error) {
 #else
     // Read and write, and not for appending: the only file a shared view
     // may be written through.
+    static std::once_flag s_watchForks;
+    std::call_once(s_watchForks, [] { pthread_atfork(nullptr, nullptr, &CountFork); });
     m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_fd < 0) {
         error = "cannot create the recording " + path + ": " + std::strerror(errno);
         return false;
     }
+    m_forks = g_forks.load(std::memory_order_relaxed);
 #endif
     m_written = 0;
     m_capped = false;
@@ -72,7 +96,7 @@ bool CRecordFile::WriteLine(std::string_view line) {
 }
 
 bool CRecordFile::Append(std::string_view line) {
-    if (!MakeRoom(line.size())) return false;
+    if (!MadeInThisProcess(m_forks) || !MakeRoom(line.size())) return false;
     char* at = m_view + (m_written - m_viewStart);
     std::memcpy(at, line.data(), line.size() - 1);
     // The "\n" after everything before it: a line that a kill cut short
@@ -149,7 +173,7 @@ void CRecordFile::Close() {
     CloseHandle(static_cast<HANDLE>(m_handle));
     m_handle = nullptr;
 #else
-    if (ftruncate(m_fd, static_cast<off_t>(m_written)) != 0) {
+    if (MadeInThisProcess(m_forks) && ftruncate(m_fd, static_cast<off_t>(m_written)) != 0) {
         // Left longer, the file ends in zeros after its lines, which a
         // reader drops.
     }

@@ -5,7 +5,8 @@
 // of the room not yet written, both of which a reader drops. Room is taken a
 // view at a time and reserved on the disk before it is mapped, so that a
 // full disk stops the recording instead of faulting the host; Close cuts the
-// file back to its lines.
+// file back to its lines. In the child of a fork the file stays the
+// parent's: the child neither writes it nor cuts it back.
 //
 // Writing through memory is what lets the recording stay switched on: one
 // system call per line would cost more than the rest of the recording.
@@ -65,6 +66,7 @@ private:
     std::uint64_t m_viewSize = 0;
     std::uint64_t m_written = 0;
     bool m_capped = false;
+    unsigned m_forks = 0;  // the process's forks when the file was made
 };
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_CRECORDFILE_H

@@ -21,6 +21,8 @@
 #include <cstdlib>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "CFakeHost.h"
@@ -222,6 +224,48 @@ TEST(LayerRecording, ARecordingThatCannotBeWrittenIsToldAndTheLayerChecksOnly) {
         << logged[0];
     EXPECT_NE(logged[0].find("; checking only"), std::string::npos) << logged[0];
     EXPECT_EQ(std::count(logged.begin(), logged.end(), logged[0]), 1);
+}
+
+// A host that forks while it records, and whose child runs a cycle and ends
+// by exit(): the recording is the parent's, whole, and the parent goes on
+// writing it (a child that cut the file back would end the parent).
+TEST(LayerRecording, AForkedChildLeavesTheParentsRecordingAlone) {
+    const std::filesystem::path records = FreshDirectory("forked");
+    const std::unique_ptr<CPluginLibrary> layer = LayerRecordingInto(records);
+    ASSERT_TRUE(layer);
+    constexpr int kCycles = 3;
+    {
+        CFakeHost host(layer->Entry());
+        host.Start();
+        host.m_script.m_state = 3;
+        host.m_script.m_planText = "Kick(\"f\")";
+        host.m_script.m_world = World({Player(7, 1.0)});
+        host.Refresh();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            host.Plan();
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        for (int i = 0; i < kCycles; ++i) {
+            host.Plan();
+            host.Refresh();
+        }
+        host.Destroy();
+    }
+    const std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(records), {});
+    ASSERT_EQ(files.size(), 1u);
+    CRecording recording;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(files[0].string(), recording, error)) << error;
+    EXPECT_FALSE(recording.m_cut);
+    // IPC_CREATE, IPC_SET_CALLBACK, the first refresh, the parent's cycles,
+    // IPC_DESTROY; nothing of the child's planning step.
+    ASSERT_EQ(recording.m_messages.size(), 3u + 2 * kCycles + 1);
+    EXPECT_EQ(recording.m_messages.back()["msg"], IPC_DESTROY);
 }
 #endif
 
