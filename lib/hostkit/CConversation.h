@@ -44,19 +44,14 @@ public:
     // After the host answered: remembers what it gave (plan text address,
     // counts, ids) for the later checks.
     void Answered(const CDecodedRequest& request);
-    // The refresh's usual request judged in a few steps: a well-formed
-    // IPC_GET_PLAYER (DecodeWellFormedPlayer) from the sending thread, during
-    // the refresh, for the next id of its list as the host gave it, the first
-    // list before the second. True when it is that, which Admit would find
-    // nothing wrong with, and it is taken as Admit takes it; false, changing
-    // nothing, for any other, which Admit judges.
-    bool AdmitNextPlayer(const CDecodedRequest& request) {
-        return AdmitNextPlayer(request.m_flag, *request.m_playerKey->pId, std::this_thread::get_id());
-    }
-    // The same by the list flag (WellFormedPlayerFlag) and the id the
-    // request carries, made from the thread caller: for a caller that did
-    // not decode the request and already knows its thread. Inline, as a
-    // layer asks it of nearly every request.
+    // The refresh's usual request judged in a few steps, without decoding
+    // it: a well-formed IPC_GET_PLAYER (flag: WellFormedPlayerFlag's, id: the
+    // id it carries) made from the sending thread (caller), during the
+    // refresh, for the next id of its list as the host gave it, the first list
+    // before the second. True when it is that, which Admit would find nothing
+    // wrong with, and it is taken as Admit takes it; false, changing nothing,
+    // for any other, which Admit judges. Inline, as a layer asks it of nearly
+    // every request.
     bool AdmitNextPlayer(std::uint8_t flag, std::int32_t id, std::thread::id caller) {
         if (!m_inMessage || m_message != IPC_UPDATE_WORLD || m_worldStep != EWorldStep::kIdsGiven) return false;
         const bool first = flag == 1;

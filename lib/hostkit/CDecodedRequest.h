@@ -62,11 +62,6 @@ inline int WellFormedPlayerFlag(const void* wparam, const void* lparam) {
     return flag <= 1 ? flag : -1;
 }
 
-// A well-formed IPC_GET_PLAYER decoded without the defect list: true, with a
-// fresh request set as DecodeRequest sets it. False for any other, which only
-// DecodeRequest decodes; request is then unchanged.
-bool DecodeWellFormedPlayer(void* wparam, void* lparam, CDecodedRequest& request);
-
 // The longest log text the protocol allows, in characters.
 constexpr std::size_t kMaxLogText = 1023;
 

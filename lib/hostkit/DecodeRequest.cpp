@@ -167,16 +167,3 @@ CDecodeResult DecodeRequest(std::int32_t code, void* wparam, void* lparam, CDeco
     }
     return result;
 }
-
-bool DecodeWellFormedPlayer(void* wparam, void* lparam, CDecodedRequest& request) {
-    const int flag = WellFormedPlayerFlag(wparam, lparam);
-    if (flag < 0) return false;
-    request.m_kind = ERequest::kGetPlayer;
-    request.m_code = IPC_GET_PLAYER;
-    request.m_wparam = wparam;
-    request.m_lparam = lparam;
-    request.m_playerKey = static_cast<const PlayerKeyArgs*>(wparam);
-    request.m_playerData = static_cast<PlayerDataArgs*>(lparam);
-    request.m_flag = static_cast<std::uint8_t>(flag);
-    return true;
-}

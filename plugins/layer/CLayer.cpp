@@ -196,11 +196,14 @@ inline void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
 
 void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller,
                           CLayerHold& hold) {
-    CDecodedRequest request;
-    if (code == IPC_GET_PLAYER && m_recorder.IsRecording() && DecodeWellFormedPlayer(wparam, lparam, request) &&
-        m_rules.AdmitNextPlayer(request.m_flag, *request.m_playerKey->pId, caller)) {
-        return ServeNextPlayer(request, hold);
+    if (code == IPC_GET_PLAYER && m_recorder.IsRecording()) {
+        const int flag = WellFormedPlayerFlag(wparam, lparam);
+        if (flag >= 0 && m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag),
+                                                 *static_cast<const PlayerKeyArgs*>(wparam)->pId, caller)) {
+            return RecordNextPlayer(static_cast<std::uint8_t>(flag), wparam, lparam, hold);
+        }
     }
+    CDecodedRequest request;
     const CJudgedRequest judged = JudgePluginSide(m_rules, code, wparam, lparam, request);
     const std::vector<std::string>& defects = judged.m_defects;
     const char* name = judged.m_name;
@@ -224,16 +227,16 @@ void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::th
     if (recording) m_recorder.EndRequest(request, presented, readable);
 }
 
-void CLayer::ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold) {
-    const bool recording = m_recorder.IsRecording();
-    if (recording) m_recorder.BeginPlayer(request.m_flag, *request.m_playerKey->pId);
+void CLayer::RecordNextPlayer(std::uint8_t flag, void* wparam, void* lparam, CLayerHold& hold) {
+    m_recorder.BeginPlayer(flag, *static_cast<const PlayerKeyArgs*>(wparam)->pId);
     m_hostWatch.BeforeHostPlayer();
     const IPCCallback host = m_host;
     hold.Unlock();
-    if (host != nullptr) host(request.m_code, request.m_wparam, request.m_lparam);
+    if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
     hold.Lock();
     m_hostWatch.AfterHostPlayer();
-    if (recording) m_recorder.EndPlayer(*request.m_playerData);
+    // A nested IPC_DESTROY may have ended the recording meanwhile.
+    if (m_recorder.IsRecording()) m_recorder.EndPlayer(*static_cast<const PlayerDataArgs*>(lparam));
 }
 
 void CLayer::CountEach(const char* side, const char* request, const std::vector<std::string>& defects) {

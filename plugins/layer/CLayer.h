@@ -52,9 +52,10 @@ private:
     // Any other request: a recorded player in those few steps, anything else
     // by the full rules.
     void JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller, CLayerHold& hold);
-    // A player request that the rules admitted in their few steps: no rule
-    // has more to say about it, on either side.
-    void ServeNextPlayer(const CDecodedRequest& request, CLayerHold& hold);
+    // A recorded player request that the rules admitted in their few steps
+    // (flag: its list flag, WellFormedPlayerFlag's): no rule has more to say
+    // about it, on either side; not decoded either.
+    void RecordNextPlayer(std::uint8_t flag, void* wparam, void* lparam, CLayerHold& hold);
     // A new session at a top-level IPC_CREATE: the real plug-in loaded the
     // first time, a new recording, fresh counts.
     void StartSession();

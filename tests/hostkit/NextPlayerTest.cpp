@@ -1,4 +1,4 @@
-// The few-step judgement of a refresh's player requests (DecodeWellFormedPlayer
+// The few-step judgement of a refresh's player requests (WellFormedPlayerFlag
 // and CConversation::AdmitNextPlayer) against the full rules: run side by
 // side over the same requests, the two must find the same faults, at the same
 // request, and leave the rules in the same state for what follows.
@@ -49,8 +49,12 @@ public:
             double scalar = 0;
             IPCVector3D vec1{}, vec2{};
             PlayerDataArgs data{&scalar, &vec1, call.m_recordsMissing ? nullptr : &vec2};
+            const int flag = WellFormedPlayerFlag(&key, &data);
+            if (fast && flag >= 0 &&
+                m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag), call.m_id, std::this_thread::get_id())) {
+                return;
+            }
             CDecodedRequest request;
-            if (fast && DecodeWellFormedPlayer(&key, &data, request) && m_rules.AdmitNextPlayer(request)) return;
             CDecodeResult decoded = DecodeRequest(IPC_GET_PLAYER, &key, &data, request);
             defects = decoded.m_defects;
             if (m_rules.Admit(request, decoded.m_usable, defects) && decoded.m_usable) m_rules.Answered(request);
