@@ -165,14 +165,7 @@ void CLayer::StandIn(std::int32_t msg, void* lparam, CLayerHold& hold) {
 
 // The lock is held as OnRequest took it by hand, so that its state stays in
 // registers: nothing on this path throws while the lock is held.
-inline bool CLayer::PassNextPlayer(void* wparam, void* lparam, std::thread::id caller, bool biased,
-                                   bool viaBias) {
-    const int flag = WellFormedPlayerFlag(wparam, lparam);
-    if (flag < 0 || m_recorder.IsRecording() ||
-        !m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag), *static_cast<const PlayerKeyArgs*>(wparam)->pId,
-                                 caller)) {
-        return false;
-    }
+inline void CLayer::PassNextPlayer(void* wparam, void* lparam, bool biased, bool viaBias) {
     m_hostWatch.BeforeHostPlayer();
     const IPCCallback host = m_host;
     m_lock.Unlock(viaBias);
@@ -180,7 +173,6 @@ inline bool CLayer::PassNextPlayer(void* wparam, void* lparam, std::thread::id c
     viaBias = m_lock.Lock(biased);
     m_hostWatch.AfterHostPlayer();
     m_lock.Unlock(viaBias);
-    return true;
 }
 
 inline void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
@@ -189,20 +181,18 @@ inline void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const bool viaBias = m_lock.Lock(biased);
     // Most requests are a refresh's players in the order the host gave
     // them: those are judged in a few steps, the rest by the full rules.
-    if (code == IPC_GET_PLAYER && PassNextPlayer(wparam, lparam, caller, biased, viaBias)) return;
+    const int flag = code == IPC_GET_PLAYER ? WellFormedPlayerFlag(wparam, lparam) : -1;
+    if (flag >= 0 && m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag),
+                                             *static_cast<const PlayerKeyArgs*>(wparam)->pId, caller)) {
+        if (!m_recorder.IsRecording()) return PassNextPlayer(wparam, lparam, biased, viaBias);
+        CLayerHold hold(m_lock, biased, viaBias);
+        return RecordNextPlayer(static_cast<std::uint8_t>(flag), wparam, lparam, hold);
+    }
     CLayerHold hold(m_lock, biased, viaBias);
-    JudgeRequest(code, wparam, lparam, caller, hold);
+    JudgeRequest(code, wparam, lparam, hold);
 }
 
-void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller,
-                          CLayerHold& hold) {
-    if (code == IPC_GET_PLAYER && m_recorder.IsRecording()) {
-        const int flag = WellFormedPlayerFlag(wparam, lparam);
-        if (flag >= 0 && m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag),
-                                                 *static_cast<const PlayerKeyArgs*>(wparam)->pId, caller)) {
-            return RecordNextPlayer(static_cast<std::uint8_t>(flag), wparam, lparam, hold);
-        }
-    }
+void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, CLayerHold& hold) {
     CDecodedRequest request;
     const CJudgedRequest judged = JudgePluginSide(m_rules, code, wparam, lparam, request);
     const std::vector<std::string>& defects = judged.m_defects;

@@ -43,19 +43,16 @@ private:
     CLayer() = default;
 
     void OnRequest(std::int32_t code, void* wparam, void* lparam);
-    // Checking only, a well-formed player request in the host's order is
-    // judged in a few steps and passed to the host, whose answer no host rule
-    // judges, without being decoded: true when it was that, the lock given
-    // back; false, with nothing changed and the lock still held, for any
-    // other. The lock as CLayerLock::Lock(biased) took it.
-    bool PassNextPlayer(void* wparam, void* lparam, std::thread::id caller, bool biased, bool viaBias);
-    // Any other request: a recorded player in those few steps, anything else
-    // by the full rules.
-    void JudgeRequest(std::int32_t code, void* wparam, void* lparam, std::thread::id caller, CLayerHold& hold);
-    // A recorded player request that the rules admitted in their few steps
-    // (flag: its list flag, WellFormedPlayerFlag's): no rule has more to say
-    // about it, on either side; not decoded either.
+    // A well-formed player request in the host's order, which the rules
+    // admitted in their few steps: no rule has more to say about it, on
+    // either side, and it is not decoded. Checking only, it is passed to the
+    // host with the lock as OnRequest took it by hand (CLayerLock::Lock
+    // returned viaBias), and given back; recorded, the recorder has it too
+    // (flag: its list flag, WellFormedPlayerFlag's).
+    void PassNextPlayer(void* wparam, void* lparam, bool biased, bool viaBias);
     void RecordNextPlayer(std::uint8_t flag, void* wparam, void* lparam, CLayerHold& hold);
+    // Any other request, by the full rules.
+    void JudgeRequest(std::int32_t code, void* wparam, void* lparam, CLayerHold& hold);
     // A new session at a top-level IPC_CREATE: the real plug-in loaded the
     // first time, a new recording, fresh counts.
     void StartSession();

@@ -1,6 +1,5 @@
 #include "CRepeatedRequests.h"
 
-
 namespace {
 
 // Every value by its bits, without a branch per value: most players repeat.
