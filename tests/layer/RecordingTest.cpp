@@ -282,6 +282,7 @@ TEST(LayerRecording, ReaderPutsRunsBackAndDropsWhatAKilledHostLeft) {
         bool m_read;
         std::size_t m_messages;
         bool m_cut;
+        const char* m_error = "line 3 repeats requests its message did not have before";
     };
     const std::vector<CCase> cases = {
         {"a run of both", header + two + "{\"msg\":514,\"requests\":[{\"same\":2}],\"returned\":{}}\n", true, 2, false},
@@ -291,12 +292,23 @@ TEST(LayerRecording, ReaderPutsRunsBackAndDropsWhatAKilledHostLeft) {
         {"zeros after the last line", header + two + zeros, true, 1, false},
         {"a line cut short, then zeros", header + two + "{\"msg\":514,\"requ" + zeros, true, 1, true},
         {"a run in the first message of its code", header + "{\"msg\":514,\"requests\":[{\"same\":1}]}\n", false, 0,
-         false},
+         false, "line 2 repeats requests its message did not have before"},
         {"a run past the message before",
          header + two + "{\"msg\":514,\"requests\":[{\"same\":1},{\"same\":2}]}\n", false, 0, false},
         {"a run of none", header + two + "{\"msg\":514,\"requests\":[{\"same\":0}]}\n", false, 0, false},
         {"a run of another code's requests", header + two + "{\"msg\":513,\"requests\":[{\"same\":1}]}\n", false, 0,
          false},
+        // Nothing the replay reads may be missing: what is not there is a
+        // recording that is not one, not a plug-in that differs.
+        {"a request without the plug-in's side", header + "{\"msg\":513,\"requests\":[{\"out\":{}}]}\n", false, 0,
+         false, "line 2 is not a recording line"},
+        {"a run inside a nested message",
+         header + two + "{\"msg\":514,\"requests\":[{\"in\":{\"code\":1030},\"nested\":[{\"msg\":513,"
+                        "\"requests\":[{\"same\":1}]}]}]}\n",
+         false, 0, false, "line 3 is not a recording line"},
+        {"a nested message without its code",
+         header + "{\"msg\":514,\"requests\":[{\"in\":{\"code\":1030},\"nested\":[{}]}]}\n", false, 0, false,
+         "line 2 is not a recording line"},
     };
     const std::filesystem::path directory = FreshDirectory("reader");
     for (const CCase& c : cases) {
@@ -307,7 +319,7 @@ TEST(LayerRecording, ReaderPutsRunsBackAndDropsWhatAKilledHostLeft) {
         std::string error;
         ASSERT_EQ(ReadRecording(path.string(), recording, error), c.m_read) << error;
         if (!c.m_read) {
-            EXPECT_NE(error.find("repeats requests its message did not have before"), std::string::npos) << error;
+            EXPECT_NE(error.find(c.m_error), std::string::npos) << error;
             continue;
         }
         ASSERT_EQ(recording.m_messages.size(), c.m_messages);

@@ -40,6 +40,27 @@ bool ExpandRepeats(json& message, std::map<std::int64_t, json>& last) {
     return true;
 }
 
+// What the replay reads of a message: an integer "msg"; "requests", where
+// there are any, an array of requests, each with its plug-in side ("in") and
+// the messages the host sent from inside its answer ("nested") an array of
+// messages like this one.
+bool IsRecordedMessage(const json& message) {
+    if (!message.is_object() || !message.contains("msg") || !message["msg"].is_number_integer()) return false;
+    if (!message.contains("requests")) return true;
+    const json& requests = message["requests"];
+    if (!requests.is_array()) return false;
+    for (const json& request : requests) {
+        if (!request.is_object() || !request.contains("in") || !request["in"].is_object()) return false;
+        if (!request.contains("nested")) continue;
+        const json& nested = request["nested"];
+        if (!nested.is_array()) return false;
+        for (const json& inner : nested) {
+            if (!IsRecordedMessage(inner)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadRecording(const std::string& path, CRecording& recording, std::string& error) {
@@ -83,6 +104,10 @@ bool ReadRecording(const std::string& path, CRecording& recording, std::string& 
         if (!value.contains("msg")) continue;
         if (!ExpandRepeats(value, lastOfCode)) {
             error = path + ": line " + std::to_string(number) + " repeats requests its message did not have before";
+            return false;
+        }
+        if (!IsRecordedMessage(value)) {
+            error = path + ": line " + std::to_string(number) + " is not a recording line";
             return false;
         }
         recording.m_messages.push_back(std::move(value));
