@@ -62,8 +62,12 @@ def print_layer_table(medians):
         return
     print("\n| case | µs per cycle (median) | bytes recorded per cycle | against | ratio | target | |")
     print("|---|---:|---:|---|---:|---:|---|")
-    for label, run, base, target in rows:
-        if run is None:
+    for (label, run, base, target), (_, _, base_name, _) in zip(rows, LAYER_CASES):
+        limit = f"≤ {target:g}x" if target is not None else ""
+        if run is None or (base_name is not None and base is None):
+            # A target whose runs are missing is not met by saying nothing.
+            if target is not None:
+                print(f"| {label} | | | | | {limit} | not measured |")
             continue
         us = run["time_per_cycle"] * 1e6
         recorded = f"{run['bytes_per_cycle']:,.0f}" if "bytes_per_cycle" in run else ""
@@ -73,7 +77,6 @@ def print_layer_table(medians):
         ratio = run["time_per_cycle"] / base["time_per_cycle"]
         verdict = "" if target is None else ("met" if ratio <= target else "NOT met")
         against = "the bare cycle" if "Layer" in run["run_name"] else "--quiet"
-        limit = f"≤ {target:g}x" if target is not None else ""
         print(f"| {label} | {us:.2f} | {recorded} | {against} | {ratio:.2f}x | {limit} | {verdict} |")
 
 
