@@ -8,15 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <typeinfo>
 
 #include "Require.h"
 #include "skills/CActionPlan.h"
-#include "skills/CGoToPointHighSkill.h"
 #include "skills/CHighSkill.h"
 #include "skills/CKickHighSkill.h"
+#include "skills/SkillKinds.h"
 #include "skills/SkillTextScanner.h"
 #include "skills/SkillText.h"
 
@@ -90,15 +91,12 @@ private:
     std::size_t m_next = 0;
 };
 
-// The kind the plan reader makes of a name: 'G', 'K', or 0 outside the table.
-char KindOfName(const std::string& name) {
-    if (name == "GoToPoint") return 'G';
-    if (name == "Kick" || name == "StandUp" || name == "TurnToBall" || name == "WalkBack") return 'K';
-    return 0;
-}
-
-char KindOfSkill(const CHighSkill& skill) {
-    return dynamic_cast<const CGoToPointHighSkill*>(&skill) ? 'G' : 'K';
+// The class the table reads a name into is the class of the skill read.
+bool IsOfKindNamed(const CHighSkill& skill, const std::string& name) {
+    const CSkillKind* kind = FindSkillKind(name);
+    Require(kind != nullptr);
+    const std::unique_ptr<const CHighSkill> made(kind->m_create());
+    return typeid(*made) == typeid(skill);
 }
 
 // The name and parameter readers on a starved stream read what the plan
@@ -108,12 +106,11 @@ void RequireSameReadingOneCharAtATime(const CActionPlan& plan, const std::string
     std::istream in(&buf);
     int i = 0;
     for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in), ++i) {
-        const char kind = KindOfName(name);
-        if (kind == 0) {
+        if (FindSkillKind(name) == nullptr) {
             Require(unknown && i == plan.GetCount());
             return;
         }
-        Require(i < plan.GetCount() && kind == KindOfSkill(*plan.GetAt(i)));
+        Require(i < plan.GetCount() && IsOfKindNamed(*plan.GetAt(i), name));
         CKickHighSkill skill;
         skill.Read(in);
         Require(skill.GetParamCount() == plan.GetAt(i)->GetParamCount());

@@ -1,11 +1,8 @@
 #include "NoSubmitDiagnosis.h"
 
-#include <array>
+#include "skills/SkillKinds.h"
 
 namespace {
-
-// The plug-in's own table (src/skills/PlanReader.cpp), kept alike by hand.
-constexpr std::array<std::string_view, 5> kSkillNames = {"GoToPoint", "Kick", "StandUp", "TurnToBall", "WalkBack"};
 
 // Past one skill's values: "(" already read, up to and past its ")". Values
 // are quoted, a quote inside doubled, so a ")" inside one does not count.
@@ -27,12 +24,7 @@ std::size_t SkipValues(std::string_view text, std::size_t at) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsPluginSkillName(std::string_view name) {
-    for (const std::string_view known : kSkillNames) {
-        if (name == known) return true;
-    }
-    return false;
-}
+bool IsPluginSkillName(std::string_view name) { return FindSkillKind(name) != nullptr; }
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-// The first skill name in planText outside the plug-in's table ("GoToPoint",
-// "Kick", "StandUp", "TurnToBall", "WalkBack", letter case included), or
+// The first skill name in planText outside the plug-in's table
+// (skills/SkillKinds.h, letter case included), or
 // false when every name is known (or the text reads no further).
 bool FindUnknownSkill(std::string_view planText, std::string& name);
 

@@ -1,9 +1,7 @@
 #include "plugin/HostChannel.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "plugin/CPlugin.h"
@@ -13,31 +11,18 @@ namespace {
 // The one call out to the host.
 void CallHost(std::int32_t code, void* wparam, void* lparam) { g_pPlugin->m_callback(code, wparam, lparam); }
 
-// A format without conversions formats to itself: copying it, cut after its
-// 1023rd character, spares the formatter for the plug-in's one log text.
-// False, with the buffer unspecified, when the kept part holds a '%'.
-bool CopyPlainFormat(const char* format, char* buffer) {
-    const std::size_t length = std::min<std::size_t>(std::strlen(format), kLogBufferSize - 1);
-    if (std::memchr(format, '%', length) != nullptr) return false;
-    std::memcpy(buffer, format, length);
-    buffer[length] = '\0';
-    return true;
-}
-
 }  // namespace
 
 void LogMessage(CPlugin* plugin, const char* format, ...) {
     std::unique_ptr<char[]> buffer(new char[kLogBufferSize]);
-    if (!CopyPlainFormat(format, buffer.get())) {
-        va_list args;
-        va_start(args, format);
-        const int written = std::vsnprintf(buffer.get(), kLogBufferSize, format, args);
-        va_end(args);
-        // Some C runtimes leave a cut text unterminated, or report a format
-        // error with nothing written.
-        if (written < 0) buffer[0] = '\0';
-        buffer[kLogBufferSize - 1] = '\0';
-    }
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer.get(), kLogBufferSize, format, args);
+    va_end(args);
+    // Some C runtimes leave a cut text unterminated, or report a format
+    // error with nothing written.
+    if (written < 0) buffer[0] = '\0';
+    buffer[kLogBufferSize - 1] = '\0';
 
     const std::int32_t kind = IPC_LOG_KIND;
     LogArgs log = {&kind, buffer.get()};

@@ -3,8 +3,8 @@
 
 #include "skills/CHighSkill.h"
 
-// "Kick"; the plan reader also maps "StandUp", "TurnToBall" and "WalkBack"
-// onto this kind.
+// "Kick"; the plan reader reads further names into this class too
+// (skills/SkillKinds.h).
 class CKickHighSkill final : public CHighSkill {
 public:
     CKickHighSkill() = default;

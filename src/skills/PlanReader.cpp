@@ -1,42 +1,23 @@
 // CActionPlan::Read, the reader of the host's plan text.
-#include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "containers/OwnedElements.h"
 #include "skills/CActionPlan.h"
-#include "skills/CGoToPointHighSkill.h"
-#include "skills/CKickHighSkill.h"
+#include "skills/SkillKinds.h"
 #include "skills/SkillTextScanner.h"
 
 namespace {
 
-// Five names, two kinds; the names compare exactly, letter case included.
-// The name is first followed by rest. Each length has at most one name, so
-// one comparison decides.
+// The name is first followed by rest, compared where it stands: a name
+// outside the table gives the error and no allocation failure in its place.
 CHighSkill* CreateSkillNamed(char first, std::string_view rest) {
-    const auto is = [&](std::string_view known) {
-        return first == known[0] && std::memcmp(rest.data(), known.data() + 1, known.size() - 1) == 0;
-    };
-    switch (rest.size() + 1) {
-        case 9:
-            if (is("GoToPoint")) return new CGoToPointHighSkill();
-            break;
-        case 4:
-            if (is("Kick")) return new CKickHighSkill();
-            break;
-        case 7:
-            if (is("StandUp")) return new CKickHighSkill();
-            break;
-        case 10:
-            if (is("TurnToBall")) return new CKickHighSkill();
-            break;
-        case 8:
-            if (is("WalkBack")) return new CKickHighSkill();
-            break;
-        default:
-            break;
+    for (const CSkillKind& kind : kSkillKinds) {
+        if (kind.m_name.size() == rest.size() + 1 && kind.m_name[0] == first && kind.m_name.substr(1) == rest) {
+            return kind.m_create();
+        }
     }
     throw "Unknown high skill.";
 }

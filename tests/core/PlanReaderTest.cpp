@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
+#include "skills/SkillKinds.h"
 
 namespace {
 
@@ -39,37 +41,41 @@ protected:
     CActionPlan m_plan;
 };
 
-struct CNameCase {
-    std::string m_name;
-    bool m_goTo;
-};
+class PlanReaderKind : public PlanReader, public ::testing::WithParamInterface<CSkillKind> {};
 
-class PlanReaderName : public PlanReader, public ::testing::WithParamInterface<CNameCase> {};
-
-TEST_P(PlanReaderName, MapsTheNameOntoItsKind) {
-    const CNameCase& c = GetParam();
-    ASSERT_EQ(ReadCatchingError(m_plan, c.m_name + R"(("f", "g"))"), nullptr);
+// Every name of the table reads into a skill of the table's class, which
+// writes itself and its edits under that class's own name.
+TEST_P(PlanReaderKind, ReadsTheNameIntoTheKindsClass) {
+    const CSkillKind& kind = GetParam();
+    const std::unique_ptr<CHighSkill> made(kind.m_create());
+    ASSERT_EQ(ReadCatchingError(m_plan, std::string(kind.m_name) + R"(("f", "g"))"), nullptr);
     ASSERT_EQ(m_plan.GetCount(), 1);
     CHighSkill* skill = m_plan.GetAt(0);
-    if (c.m_goTo) {
-        EXPECT_NE(dynamic_cast<CGoToPointHighSkill*>(skill), nullptr);
-        EXPECT_EQ(skill->ToString(), R"(GoToPoint("f", "g"))");
-    } else {
-        EXPECT_NE(dynamic_cast<CKickHighSkill*>(skill), nullptr);
-        EXPECT_EQ(skill->ToString(), R"(Kick("f", "g"))");
-    }
+    EXPECT_EQ(typeid(*skill), typeid(*made));
+    const std::string name = made->GetName();
+    EXPECT_EQ(skill->ToString(), name + R"(("f", "g"))");
     auto given = SkillWith<CKickHighSkill>({"x"});
     m_plan.Set(&given, 0);
     m_plan.Insert(skill, 0);
-    EXPECT_EQ(m_plan.GetChangeText(),
-              std::string(R"(set 0 Kick("x"), insert 0 )") + (c.m_goTo ? "GoToPoint" : "Kick") + R"(("x"))");
+    EXPECT_EQ(m_plan.GetChangeText(), R"(set 0 Kick("x"), insert 0 )" + name + R"(("x"))");
 }
 
-INSTANTIATE_TEST_SUITE_P(PlanReader, PlanReaderName,
-                         ::testing::Values(CNameCase{"GoToPoint", true}, CNameCase{"Kick", false},
-                                           CNameCase{"StandUp", false}, CNameCase{"TurnToBall", false},
-                                           CNameCase{"WalkBack", false}),
-                         [](const ::testing::TestParamInfo<CNameCase>& info) { return info.param.m_name; });
+INSTANTIATE_TEST_SUITE_P(PlanReader, PlanReaderKind, ::testing::ValuesIn(kSkillKinds),
+                         [](const ::testing::TestParamInfo<CSkillKind>& info) {
+                             return std::string(info.param.m_name);
+                         });
+
+// The protocol's five names and the two classes they read into.
+TEST_F(PlanReader, TheProtocolsNamesReadIntoTheirClasses) {
+    for (const char* name : {"Kick", "StandUp", "TurnToBall", "WalkBack"}) {
+        CActionPlan plan;
+        ASSERT_EQ(ReadCatchingError(plan, std::string(name) + "()"), nullptr) << name;
+        EXPECT_NE(dynamic_cast<CKickHighSkill*>(plan.GetAt(0)), nullptr) << name;
+        plan.Reset(true);
+    }
+    ASSERT_EQ(ReadCatchingError(m_plan, "GoToPoint()"), nullptr);
+    EXPECT_NE(dynamic_cast<CGoToPointHighSkill*>(m_plan.GetAt(0)), nullptr);
+}
 
 TEST_F(PlanReader, NamesOutsideTheTableAreAnError) {
     for (const char* text :

@@ -1,0 +1,80 @@
+# Holds every list of the skill kinds' names to the one table,
+# src/skills/SkillKinds.h: the fuzz dictionary and the docs' lists name exactly
+# its kinds, and no other code file keeps a copy of it (four or more of its
+# names as quoted literals: the plan reader, the host kit's diagnosis and the
+# fuzz target once each held one).
+# Run as: cmake -DSOURCE_DIR=<top of the tree> -P SkillNamesFromTheTable.cmake
+set(_table "${SOURCE_DIR}/src/skills/SkillKinds.h")
+file(STRINGS "${_table}" _rows REGEX "^ *\\{\"[A-Za-z_]+\", &CreateSkill<")
+set(_names "")
+foreach(_row IN LISTS _rows)
+  string(REGEX REPLACE "^ *\\{\"([A-Za-z_]+)\".*" "\\1" _name "${_row}")
+  list(APPEND _names "${_name}")
+endforeach()
+list(SORT _names)
+list(LENGTH _names _count)
+if(_count LESS 2)
+  message(FATAL_ERROR "found ${_count} kinds in ${_table}: the table's rows no longer read as this check expects")
+endif()
+set(_failures "")
+
+# The fuzz dictionary's name_ entries.
+file(STRINGS "${SOURCE_DIR}/fuzz/skill.dict" _dict REGEX "^name_[a-z_]+=")
+set(_dict_names "")
+foreach(_entry IN LISTS _dict)
+  string(REGEX REPLACE "^name_[a-z_]+=\"([^\"]*)\"$" "\\1" _name "${_entry}")
+  list(APPEND _dict_names "${_name}")
+endforeach()
+list(SORT _dict_names)
+if(NOT _dict_names STREQUAL _names)
+  list(APPEND _failures "fuzz/skill.dict names ${_dict_names}, the table ${_names}")
+endif()
+
+# The docs' lists: the backticked names after the phrase that introduces them.
+foreach(_doc_phrase IN ITEMS "docs/protocol.md|known names are" "docs/host-authors.md|names the plug-in knows are")
+  string(REPLACE "|" ";" _pair "${_doc_phrase}")
+  list(GET _pair 0 _doc)
+  list(GET _pair 1 _phrase)
+  file(READ "${SOURCE_DIR}/${_doc}" _text)
+  string(REGEX REPLACE "[ \n]+" " " _text "${_text}")
+  string(FIND "${_text}" "${_phrase} " _at)
+  if(_at EQUAL -1)
+    list(APPEND _failures "${_doc} no longer says \"${_phrase}\"")
+    continue()
+  endif()
+  string(SUBSTRING "${_text}" ${_at} -1 _text)
+  string(REGEX MATCH "`[A-Za-z_]+`((,| and|, and) `[A-Za-z_]+`)*" _list "${_text}")
+  string(REGEX MATCHALL "`[A-Za-z_]+`" _listed "${_list}")
+  string(REPLACE "`" "" _listed "${_listed}")
+  list(SORT _listed)
+  if(NOT _listed STREQUAL _names)
+    list(APPEND _failures "${_doc} lists ${_listed}, the table ${_names}")
+  endif()
+endforeach()
+
+# Copies of the table in code.
+file(GLOB_RECURSE _code RELATIVE "${SOURCE_DIR}"
+  "${SOURCE_DIR}/src/*" "${SOURCE_DIR}/lib/*" "${SOURCE_DIR}/tools/*" "${SOURCE_DIR}/plugins/*"
+  "${SOURCE_DIR}/fuzz/*" "${SOURCE_DIR}/bench/*" "${SOURCE_DIR}/examples/*")
+list(FILTER _code INCLUDE REGEX "\\.(cpp|h|c|py)$")
+list(FILTER _code EXCLUDE REGEX "^fuzz/(work|artifacts)/")
+list(REMOVE_ITEM _code "src/skills/SkillKinds.h")
+foreach(_file IN LISTS _code)
+  file(READ "${SOURCE_DIR}/${_file}" _text)
+  set(_held 0)
+  foreach(_name IN LISTS _names)
+    string(FIND "${_text}" "\"${_name}\"" _at)
+    if(NOT _at EQUAL -1)
+      math(EXPR _held "${_held} + 1")
+    endif()
+  endforeach()
+  if(_held GREATER_EQUAL 4)
+    list(APPEND _failures "${_file} names ${_held} of the kinds: take them from src/skills/SkillKinds.h")
+  endif()
+endforeach()
+
+if(_failures)
+  list(JOIN _failures "\n  " _text)
+  message(FATAL_ERROR "the skill names stray from the table:\n  ${_text}")
+endif()
+message(STATUS "${_count} kinds; the dictionary, the docs' lists and the code agree with the table")
