@@ -96,7 +96,8 @@ bool IsOfKindNamed(const CHighSkill& skill, const std::string& name) {
     const CSkillKind* kind = FindSkillKind(name);
     Require(kind != nullptr);
     const std::unique_ptr<const CHighSkill> made(kind->m_create());
-    return typeid(*made) == typeid(skill);
+    const CHighSkill& expected = *made;
+    return typeid(expected) == typeid(skill);
 }
 
 // The name and parameter readers on a starved stream read what the plan

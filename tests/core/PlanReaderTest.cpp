@@ -51,7 +51,9 @@ TEST_P(PlanReaderKind, ReadsTheNameIntoTheKindsClass) {
     ASSERT_EQ(ReadCatchingError(m_plan, std::string(kind.m_name) + R"(("f", "g"))"), nullptr);
     ASSERT_EQ(m_plan.GetCount(), 1);
     CHighSkill* skill = m_plan.GetAt(0);
-    EXPECT_EQ(typeid(*skill), typeid(*made));
+    const CHighSkill& expected = *made;
+    const CHighSkill& read = *skill;
+    EXPECT_EQ(typeid(read), typeid(expected));
     const std::string name = made->GetName();
     EXPECT_EQ(skill->ToString(), name + R"(("f", "g"))");
     auto given = SkillWith<CKickHighSkill>({"x"});
