@@ -59,7 +59,7 @@ std::string CheckLine(const std::string& line) {
     const std::string::size_type start = line.find_first_not_of(" \t\r");
     CLineChecker checker;
     if (!nlohmann::json::sax_parse(line, &checker)) {
-        if (checker.m_tooDeep) return "malformed JSON: " + TooDeepText();
+        if (checker.m_tooDeep) return TooDeepText();
         return "column " + std::to_string(checker.m_position + 1) + ": malformed JSON: " + EscapeForTerminal(checker.m_why);
     }
     if (line[start] != '{') return "column " + std::to_string(start + 1) + ": not an event (a JSON object)";
