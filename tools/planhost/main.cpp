@@ -212,9 +212,9 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
 }
 
 // The parent's verdict on the child that ran the scenario or the replay; a
-// scenario run (scenario given) whose plug-in ended the process gets its
+// scenario run (its options given) whose plug-in ended the process gets its
 // trace completed and its files written.
-int JudgeRun(const CChildOutcome& outcome, const CSupervision& supervision, const COptions* scenario = nullptr) {
+int JudgeRun(const CChildOutcome& outcome, const CSupervision& supervision, const COptions* scenarioRun = nullptr) {
     if (outcome.m_end == EChildEnd::kFinished) {
         return outcome.m_status == kExitOk || outcome.m_status == kExitBroken ? static_cast<int>(outcome.m_status)
                                                                                : kExitBadInput;
@@ -229,7 +229,7 @@ int JudgeRun(const CChildOutcome& outcome, const CSupervision& supervision, cons
     }
     std::cerr << "planhost: " << what << '\n'
               << "planhost: the plug-in broke the protocol " << outcome.m_breaches + 1 << " time(s)\n";
-    if (scenario != nullptr) CompleteTrace(*scenario, outcome, what);
+    if (scenarioRun != nullptr) CompleteTrace(*scenarioRun, outcome, what);
     return kExitBroken;
 }
 
