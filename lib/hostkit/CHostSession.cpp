@@ -33,9 +33,13 @@ CHostSession::~CHostSession() {
 }
 
 void CHostSession::Create() {
-    std::int32_t reply = 0;
-    CreateArgs args{&reply};
-    Dispatch(IPC_CREATE, nullptr, &args, &reply);
+    m_replyMarked = false;
+    m_reply = 0;
+    CreateArgs args{&m_reply};
+    Dispatch(IPC_CREATE, nullptr, &args, &m_reply);
+    const std::int32_t reply = m_reply;
+    m_reply = kReplyMark;
+    m_replyMarked = true;
     if (reply == 3) return;
     const std::lock_guard<std::recursive_mutex> hold(m_lock);
     Report(IPC_CREATE, "IPC_CREATE", IPC_CREATE, {"the reply is " + std::to_string(reply) + ", not 3"});
@@ -66,6 +70,10 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
         outer = m_progress->m_message.load(std::memory_order_relaxed);
         m_progress->m_message.store(msg, std::memory_order_relaxed);
         m_progress->m_lastMessage.store(msg, std::memory_order_relaxed);
+        if (msg == IPC_PLAN_ACTION) {
+            m_progress->m_planningSteps.store(m_progress->m_planningSteps.load(std::memory_order_relaxed) + 1,
+                                              std::memory_order_relaxed);
+        }
         m_progress->m_depth.store(m_progress->m_depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         Bump(*m_progress);
     }
@@ -82,6 +90,10 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     }
     const std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_rules.EndMessage(defects);
+    if (m_replyMarked && m_reply != kReplyMark) {
+        defects.push_back("the plug-in wrote through IPC_CREATE's reply pointer after IPC_CREATE returned");
+        m_reply = kReplyMark;
+    }
     if (msg == IPC_DESTROY) m_destroyed = true;
     m_answers.MessageEnded();
     if (m_observer != nullptr) m_observer->OnMessageReturned(msg, reply != nullptr ? *reply : 0);

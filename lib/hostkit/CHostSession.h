@@ -110,6 +110,13 @@ private:
     CSessionProgress* m_progress = nullptr;
     // IPC_DESTROY returned and no IPC_CREATE followed yet.
     bool m_destroyed = false;
+    // IPC_CREATE's reply lives here, not on the stack, and holds a mark once
+    // IPC_CREATE returned: a plug-in that kept the pointer and writes
+    // through it later is told at the end of the message it did so in,
+    // instead of writing over whatever the host keeps there.
+    static constexpr std::int32_t kReplyMark = 0x5EC0DE5A;
+    std::int32_t m_reply = 0;
+    bool m_replyMarked = false;
     std::atomic<bool> m_outOfMemory{false};
 };
 

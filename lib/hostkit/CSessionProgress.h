@@ -29,6 +29,9 @@ struct CSessionProgress {
     std::atomic<std::int32_t> m_lastMessage{0};
     // The scenario's cycle, counted from 1 over all rounds; 0 before the first.
     std::atomic<std::int64_t> m_cycle{0};
+    // The IPC_PLAN_ACTION messages sent so far, the one under way included:
+    // the planning step a crash or a hang happened in.
+    std::atomic<std::int64_t> m_planningSteps{0};
     // Bumped when a message starts and when it returns, and at every phase.
     std::atomic<std::uint32_t> m_sequence{0};
     // The breaches the session counted so far.

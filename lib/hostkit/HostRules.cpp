@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "ApplyChanges.h"
+#include "BytePosition.h"
 #include "CDecodedRequest.h"
 
 namespace {
@@ -125,7 +126,7 @@ CRuleVerdict JudgePlanTextUnchanged(const std::string& given, const char* text, 
     for (std::size_t at = 0; at <= given.size(); ++at) {
         if (text[at] == given.c_str()[at]) continue;
         return Broken(EHostRule::kPlanTextUnchanged,
-                      "byte " + std::to_string(at) + " of the plan text changed before the flag-0 call");
+                      BytePosition(at) + " of the plan text changed before the flag-0 call");
     }
     return Kept(EHostRule::kPlanTextUnchanged);
 }
@@ -134,7 +135,7 @@ CRuleVerdict JudgePlanTextReadable(const std::string& text, CHostPlan& plan) {
     plan = CHostPlan();
     const CPlanParse parse = ParsePlanText(text);
     if (!parse.m_ok) {
-        return Broken(EHostRule::kPlanTextReadable, "at byte " + std::to_string(parse.m_error.m_position) +
+        return Broken(EHostRule::kPlanTextReadable, "at " + BytePosition(parse.m_error.m_position) +
                                                         " of the plan text, expected " + parse.m_error.m_expected);
     }
     for (const CHostSkill& skill : parse.m_skills) plan.Insert(-1, skill);

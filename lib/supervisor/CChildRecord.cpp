@@ -37,3 +37,15 @@ std::vector<std::string> CChildRecord::Leftovers() const {
     }
     return paths;
 }
+
+bool CChildRecord::SetFilePath(const std::string& path) {
+    if (path.size() > kFilePathBytes) return false;
+    std::memcpy(m_filePath, path.data(), path.size());
+    m_filePathLength.store(static_cast<std::uint32_t>(path.size()), std::memory_order_release);
+    return true;
+}
+
+std::string CChildRecord::FilePath() const {
+    const std::uint32_t length = std::min(m_filePathLength.load(std::memory_order_acquire), kFilePathBytes);
+    return std::string(m_filePath, length);
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ProtocolNames.h"
+#include "skillplanner/ipc.h"
 #include "Supervise.h"
 
 namespace {
@@ -13,6 +14,20 @@ std::string MessageText(std::int32_t msg) {
 }
 
 std::string OfCycle(long long cycle) { return cycle > 0 ? " of cycle " + std::to_string(cycle) : std::string(); }
+
+// The message with the cycle and the planning step it belongs to: the step
+// under way for IPC_PLAN_ACTION, the last one before any other message.
+std::string Located(std::int32_t msg, const CChildOutcome& outcome) {
+    std::string text = MessageText(msg) + OfCycle(outcome.m_cycle);
+    if (msg == IPC_PLAN_ACTION) return text + ", planning step " + std::to_string(outcome.m_planningSteps);
+    if (outcome.m_planningSteps > 0) text += ", after planning step " + std::to_string(outcome.m_planningSteps);
+    return text;
+}
+
+std::string Limit(std::chrono::milliseconds limit) {
+    const long long ms = static_cast<long long>(limit.count());
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
 
 // Where in the run the child was.
 std::string Where(const CChildOutcome& outcome) {
@@ -28,9 +43,13 @@ std::string Where(const CChildOutcome& outcome) {
         case ESessionPhase::kRunning:
             break;
     }
-    if (outcome.m_inMessage) return "during " + MessageText(outcome.m_message) + OfCycle(outcome.m_cycle);
+    if (outcome.m_inMessage) return "during " + Located(outcome.m_message, outcome);
     if (outcome.m_lastMessage != 0) {
-        return "after " + MessageText(outcome.m_lastMessage) + OfCycle(outcome.m_cycle) + " returned";
+        std::string text = "after " + MessageText(outcome.m_lastMessage) + OfCycle(outcome.m_cycle) + " returned";
+        if (outcome.m_planningSteps > 0) {
+            text += " (the last planning step was " + std::to_string(outcome.m_planningSteps) + ")";
+        }
+        return text;
     }
     return "before the first message";
 }
@@ -52,7 +71,7 @@ std::string Hex(long long code) {
 
 }  // namespace
 
-std::string ChildEndText(const CChildOutcome& outcome, std::chrono::milliseconds timeout) {
+std::string ChildEndText(const CChildOutcome& outcome, const CSupervision& supervision) {
     switch (outcome.m_end) {
         case EChildEnd::kFinished:
             return std::string();
@@ -67,19 +86,19 @@ std::string ChildEndText(const CChildOutcome& outcome, std::chrono::milliseconds
             return "the plug-in aborted the process (SIGABRT) " + Where(outcome);
         case EChildEnd::kCrashed:
             return "the plug-in crashed the process with exception " + Hex(outcome.m_status) + " " + Where(outcome);
+        case EChildEnd::kHungAgain:
+            return "the plug-in did not return within " + Limit(supervision.m_hungTimeout) + " from " +
+                   Located(outcome.m_message, outcome) + ", a message it hung in before";
         case EChildEnd::kHung:
             break;
     }
-    const long long ms = static_cast<long long>(timeout.count());
-    const std::string limit =
-        ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    const std::string limit = Limit(supervision.m_timeout);
     switch (outcome.m_phase) {
         case ESessionPhase::kLoading:
             return "the plug-in's library did not finish loading within " + limit;
         case ESessionPhase::kUnloading:
             return "the plug-in's library did not finish unloading within " + limit;
         default:
-            return "the plug-in did not return from " + MessageText(outcome.m_message) + OfCycle(outcome.m_cycle) +
-                   " within " + limit;
+            return "the plug-in did not return within " + limit + " from " + Located(outcome.m_message, outcome);
     }
 }

@@ -24,7 +24,7 @@ void RunWorkInChild(CChildRecord& record, const CSupervisedWork& work) {
     g_pRecord = &record;
     // Never destroyed: a plug-in that calls exit() runs the exit handlers,
     // and the standard streams' last flush comes after any static's end.
-    std::cout.rdbuf(new CChildOutput(record));
+    std::cout.rdbuf(new CChildOutput(record.m_output, 1));
     int status = 2;
     try {
         status = work.m_run(record);

@@ -7,8 +7,10 @@ void ReadOutcome(const CChildRecord& record, CChildOutcome& outcome) {
     outcome.m_message = progress.m_message.load();
     outcome.m_lastMessage = progress.m_lastMessage.load();
     outcome.m_cycle = progress.m_cycle.load();
+    outcome.m_planningSteps = progress.m_planningSteps.load();
     outcome.m_breaches = progress.m_breaches.load();
     outcome.m_workFault = record.m_workFault.load();
     outcome.m_note = record.Note();
     outcome.m_leftovers = record.Leftovers();
+    outcome.m_filePath = record.FilePath();
 }

@@ -27,6 +27,11 @@ struct CSupervisedWork {
 struct CSupervision {
     // The longest a message, the library's loading or its unloading may take.
     std::chrono::milliseconds m_timeout{std::chrono::seconds(10)};
+    // A message the plug-in hung in before, 0 for none: the same message
+    // standing still gets only m_hungTimeout, so that a run of many children
+    // over a plug-in that hangs ends soon instead of waiting for each.
+    std::int32_t m_hungMessage = 0;
+    std::chrono::milliseconds m_hungTimeout{0};
     // Windows: the executable's arguments (argv[1..]) given to the child again.
     std::vector<std::string> m_arguments;
 };
@@ -38,6 +43,7 @@ enum class EChildEnd {
     kAborted,    // Windows: abort was called
     kCrashed,    // Windows: an exception with code m_status ended it
     kHung,       // a message did not return within the timeout; killed
+    kHungAgain,  // the message that hung before did not return within the shorter limit; killed
     kNotStarted, // no child could be started; m_error says why
 };
 
@@ -51,6 +57,7 @@ struct CChildOutcome {
     std::int32_t m_message = 0;  // the innermost one, when m_inMessage
     std::int32_t m_lastMessage = 0;
     long long m_cycle = 0;
+    long long m_planningSteps = 0;  // the one under way included
     long long m_breaches = 0;
     // What the work's own fault handler marked before it ended the child
     // (CChildRecord::m_workFault); 0 for none.
@@ -58,6 +65,9 @@ struct CChildOutcome {
     std::string m_note;
     // The files it left to be removed should it not finish.
     std::vector<std::string> m_leftovers;
+    // The file it wrote through its record, complete up to its end; empty
+    // for none.
+    std::string m_filePath;
 };
 
 // Runs work in a child and waits for it. Output the child left buffered is
@@ -65,8 +75,9 @@ struct CChildOutcome {
 CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervision);
 
 // What became of a child that did not finish: "the plug-in ended the process
-// with exit status 0 during IPC_PLAN_ACTION of cycle 2". Empty for kFinished.
-std::string ChildEndText(const CChildOutcome& outcome, std::chrono::milliseconds timeout);
+// with exit status 0 during IPC_PLAN_ACTION of cycle 2, planning step 2".
+// Empty for kFinished.
+std::string ChildEndText(const CChildOutcome& outcome, const CSupervision& supervision);
 
 // A re-started child's side. TakeChildRole is called first thing in main:
 // in a supervised child it returns true, the task in task, and removes the

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -13,12 +14,11 @@
 
 #include "CChildOutput.h"
 #include "ChildSide.h"
+#include "CStepWatch.h"
 #include "ReadOutcome.h"
 #include "Supervise.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // How often the parent looks at the record while the child runs; the child's
 // end wakes it at once.
@@ -42,41 +42,36 @@ private:
     CChildRecord* m_record = nullptr;
 };
 
-// A message, the loading or the unloading running; the host's own work
-// between messages is not timed.
-bool Timed(const CSessionProgress& progress) {
-    const ESessionPhase phase = progress.Phase();
-    if (phase == ESessionPhase::kLoading || phase == ESessionPhase::kUnloading) return true;
-    return phase == ESessionPhase::kRunning && progress.m_depth.load(std::memory_order_relaxed) > 0;
+// Whether the child has ended, reaped into status when it has.
+bool Reaped(pid_t child, int& status) {
+    for (;;) {
+        const pid_t got = waitpid(child, &status, WNOHANG);
+        if (got == child) return true;
+        if (got == 0 || errno != EINTR) return false;
+    }
 }
 
 // Waits for the child; kills it when a timed step stands still too long.
-// Returns false on a hang.
-bool Watch(pid_t child, int endFd, const CSessionProgress& progress, std::chrono::milliseconds timeout,
-           int& status) {
-    std::uint32_t seen = progress.m_sequence.load(std::memory_order_acquire);
-    Clock::time_point since = Clock::now();
+// The pipe only wakes the wait early: a process the plug-in started may hold
+// its end open long after the child ended, so the child's end is told by
+// its exit alone.
+EStepLook Watch(pid_t child, int endFd, const CSessionProgress& progress, const CSupervision& supervision,
+                int& status) {
+    CStepWatch watch(progress, supervision);
+    bool pipeOpen = true;
     for (;;) {
+        if (Reaped(child, status)) return EStepLook::kGoing;
         pollfd end{endFd, POLLIN, 0};
-        const int ready = poll(&end, 1, kPollMilliseconds);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready > 0) break;  // the child's end of the pipe closed: it ended
-        const std::uint32_t now = progress.m_sequence.load(std::memory_order_acquire);
-        if (now != seen || !Timed(progress)) {
-            seen = now;
-            since = Clock::now();
-            continue;
+        const int ready = poll(&end, pipeOpen ? 1 : 0, kPollMilliseconds);
+        // Closed: from now on only the time between looks wakes the wait.
+        if (ready > 0) pipeOpen = false;
+        const EStepLook look = watch.Look();
+        if (look == EStepLook::kGoing) continue;
+        kill(child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        if (Clock::now() - since >= timeout) {
-            kill(child, SIGKILL);
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            return false;
-        }
+        return look;
     }
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;
 }
 
 }  // namespace
@@ -90,7 +85,8 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
         return outcome;
     }
     int ends[2];
-    if (pipe(ends) != 0) {
+    // Close-on-exec: a program the plug-in starts does not inherit it.
+    if (pipe2(ends, O_CLOEXEC) != 0) {
         outcome.m_error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return outcome;
     }
@@ -111,13 +107,15 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
     }
     close(ends[1]);
     int status = 0;
-    const bool returned = Watch(child, ends[0], record->m_progress, supervision.m_timeout, status);
+    const EStepLook end = Watch(child, ends[0], record->m_progress, supervision, status);
     close(ends[0]);
     WriteOutChildOutput(*record);
 
     ReadOutcome(*record, outcome);
-    if (!returned) {
+    if (end == EStepLook::kHung) {
         outcome.m_end = EChildEnd::kHung;
+    } else if (end == EStepLook::kHungAgain) {
+        outcome.m_end = EChildEnd::kHungAgain;
     } else if (WIFSIGNALED(status)) {
         outcome.m_end = EChildEnd::kSignalled;
         outcome.m_status = WTERMSIG(status);

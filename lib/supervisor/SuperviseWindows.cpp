@@ -8,12 +8,11 @@
 
 #include "CChildOutput.h"
 #include "ChildSide.h"
+#include "CStepWatch.h"
 #include "ReadOutcome.h"
 #include "Supervise.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The first argument of a re-started child, then the mapping's handle and
 // the task.
@@ -41,12 +40,6 @@ std::string Quoted(const std::string& argument) {
     }
     out.append(backslashes * 2, '\\');
     return out + "\"";
-}
-
-bool Timed(const CSessionProgress& progress) {
-    const ESessionPhase phase = progress.Phase();
-    if (phase == ESessionPhase::kLoading || phase == ESessionPhase::kUnloading) return true;
-    return phase == ESessionPhase::kRunning && progress.m_depth.load(std::memory_order_relaxed) > 0;
 }
 
 // Runs in the aborting thread: the C runtime is shared with the plug-in's
@@ -125,21 +118,14 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
     }
     CloseHandle(process.hThread);
 
-    const CSessionProgress& progress = record->m_progress;
-    std::uint32_t seen = progress.m_sequence.load(std::memory_order_acquire);
-    Clock::time_point since = Clock::now();
-    bool hung = false;
+    CStepWatch watch(record->m_progress, supervision);
+    EStepLook end = EStepLook::kGoing;
     while (WaitForSingleObject(process.hProcess, kPollMilliseconds) == WAIT_TIMEOUT) {
-        const std::uint32_t now = progress.m_sequence.load(std::memory_order_acquire);
-        if (now != seen || !Timed(progress)) {
-            seen = now;
-            since = Clock::now();
-        } else if (Clock::now() - since >= supervision.m_timeout) {
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, INFINITE);
-            hung = true;
-            break;
-        }
+        end = watch.Look();
+        if (end == EStepLook::kGoing) continue;
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        break;
     }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -148,8 +134,10 @@ CChildOutcome Supervise(const CSupervisedWork& work, const CSupervision& supervi
 
     ReadOutcome(*record, outcome);
     const auto fault = static_cast<EChildFault>(record->m_fault.load());
-    if (hung) {
+    if (end == EStepLook::kHung) {
         outcome.m_end = EChildEnd::kHung;
+    } else if (end == EStepLook::kHungAgain) {
+        outcome.m_end = EChildEnd::kHungAgain;
     } else if (fault == EChildFault::kAbort) {
         outcome.m_end = EChildEnd::kAborted;
     } else if (fault == EChildFault::kException || code >= 0xC0000000UL) {
@@ -171,6 +159,8 @@ bool TakeChildRole(int& argc, char** argv, std::string& task) {
     void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(CChildRecord));
     if (view == nullptr) return false;
     g_pChildRecord = static_cast<CChildRecord*>(view);
+    // Mapped: a program the plug-in starts need not inherit the handle.
+    SetHandleInformation(mapping, HANDLE_FLAG_INHERIT, 0);
     task = argv[3];
     for (int i = 4; i <= argc; ++i) argv[i - 3] = argv[i];
     argc -= 3;

@@ -166,7 +166,7 @@ TEST(PlanTextExchange, TerminatedAndUnchanged) {
     const std::string copy = held;
     EXPECT_TRUE(JudgePlanTextUnchanged(copy, held, held).m_kept);
     held[6] = 'b';
-    EXPECT_EQ(JudgePlanTextUnchanged(copy, held, held).m_what, "byte 6 of the plan text changed before the flag-0 call");
+    EXPECT_EQ(JudgePlanTextUnchanged(copy, held, held).m_what, "byte 6 (counted from 0) of the plan text changed before the flag-0 call");
     held[6] = 'a';
     held[3] = '\0';  // shortened: found at the NUL, nothing read behind it
     EXPECT_FALSE(JudgePlanTextUnchanged(copy, held, held).m_kept);

@@ -90,6 +90,8 @@ TEST(ExpectSink, RefusesATraceThatIsNotJsonLines) {
         {"{\"event\":\"cycle\",}\n", "t.jsonl: line 1, column 18: malformed JSON: "},
         {"{\"event\":\"cycle\"} {}\n", "t.jsonl: line 1, column 19: malformed JSON: "},
         {"[1]\n", "t.jsonl: line 1, column 1: not an event (a JSON object)"},
+        {"{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}\n",
+         "t.jsonl: line 1, nested deeper than 64 levels, the most planhost reads"},
     };
     for (const auto& [trace, error] : cases) {
         CExpectSink sink;
@@ -97,6 +99,13 @@ TEST(ExpectSink, RefusesATraceThatIsNotJsonLines) {
         EXPECT_FALSE(SetTrace(sink, trace, got));
         EXPECT_EQ(got.substr(0, error.size()), error) << got;
     }
+}
+
+// The deepest nesting planhost reads is taken, one level more is not.
+TEST(ExpectSink, TakesATraceNestedAsDeepAsTheLimit) {
+    CExpectSink sink;
+    std::string error;
+    EXPECT_TRUE(SetTrace(sink, "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}\n", error)) << error;
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(HostKitRules, EachBreachIsReportedWithItsRequest) {
         {"state_twice", "IPC_GET_STATE", "asked for the state a second time in one step"},
         {"after_submit", "IPC_GET_STATE", "made after IPC_SUBMIT_PLAN"},
         // Change texts.
-        {"bad_change_text", "IPC_SUBMIT_PLAN", "the change text does not parse at character 15: expected '\"'"},
+        {"bad_change_text", "IPC_SUBMIT_PLAN", "the change text does not parse at byte 15 (counted from 0): expected '\"'"},
         {"set_outside", "IPC_SUBMIT_PLAN", "command 1: set 5 outside a plan of 1 skills"},
         // The id and flag exchanges.
         {"ids_without_counts", "IPC_GET_PLAYER_IDS", "asked for the ids without a counts call before"},

@@ -1,4 +1,5 @@
 #include "CScenario.h"
+#include "StrictJson.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,15 @@ TEST(Scenario, ErrorsSayWhereAndWhatWasExpected) {
          "/cycles/0/players1/0: expected a member \"id\""},
         {R"js({"cycles": [{"flags": [{"id": 1, "vec1": {"x": "1"}}]}]})js",
          "/cycles/0/flags/0/vec1/x: expected a number"},
-        {R"js({"plan": ["Kick(f)"]})js", "/plan/0: at character 5 of the skill text"},
+        {R"js({"plan": ["Kick(f)"]})js", "/plan/0: at byte 5 (counted from 0) of the skill text"},
         {R"js({"plan": [3]})js", "/plan/0: expected a skill text"},
         {R"js({"plan": [{"bytes": "Kick(\"\u0100\")"}]})js", "/plan/0: a \"bytes\" text holds a character past"},
         {R"js({"plan": [{"bytes": "Kick()", "more": 1}]})js", "/plan/0: expected a text"},
+        // The root and 64 arrays: one level more than planhost reads; one
+        // array less is read, and found to hold no cycle object.
+        {"{\"cycles\": " + std::string(64, '[') + std::string(64, ']') + "}",
+         "/0: nested deeper than 64 levels, the most planhost reads"},
+        {"{\"cycles\": " + std::string(63, '[') + std::string(63, ']') + "}", "/cycles/0: expected an object"},
     };
     for (const CErrorCase& c : cases) {
         CScenario scenario;
@@ -137,3 +143,14 @@ TEST(Scenario, AMissingFileIsNamed) {
 }
 
 }  // namespace
+
+// A trace or recording line read back is held to the same depth.
+TEST(StrictJson, ALineIsReadToTheDepthLimitAndNoDeeper) {
+    nlohmann::ordered_json value;
+    std::string why;
+    EXPECT_TRUE(ParseJsonWithin(std::string(64, '[') + std::string(64, ']'), value, why)) << why;
+    EXPECT_FALSE(ParseJsonWithin(std::string(65, '[') + std::string(65, ']'), value, why));
+    EXPECT_EQ(why, "nested deeper than 64 levels, the most planhost reads");
+    EXPECT_FALSE(ParseJsonWithin(std::string(100000, '[') + std::string(100000, ']'), value, why));
+    EXPECT_FALSE(ParseJsonWithin("[1,", value, why));
+}

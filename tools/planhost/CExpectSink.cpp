@@ -5,6 +5,7 @@
 
 #include "EscapeForTerminal.h"
 #include "InputFile.h"
+#include "StrictJson.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ class CLineChecker : public nlohmann::json_sax<nlohmann::json> {
 public:
     std::size_t m_position = 0;
     std::string m_why;
+    std::size_t m_depth = 0;
+    bool m_tooDeep = false;
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -24,11 +27,11 @@ public:
     bool number_float(number_float_t, const string_t&) override { return true; }
     bool string(string_t&) override { return true; }
     bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
     bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
         m_position = position > 0 ? position - 1 : 0;
         // nlohmann's message starts with a tag and repeats the position.
@@ -36,6 +39,16 @@ public:
         const std::string::size_type colon = m_why.rfind(": ");
         if (colon != std::string::npos) m_why = m_why.substr(colon + 2);
         return false;
+    }
+
+private:
+    bool Open() {
+        m_tooDeep = ++m_depth > kMaxJsonDepth;
+        return !m_tooDeep;
+    }
+    bool Close() {
+        --m_depth;
+        return true;
     }
 };
 
@@ -46,6 +59,7 @@ std::string CheckLine(const std::string& line) {
     const std::string::size_type start = line.find_first_not_of(" \t\r");
     CLineChecker checker;
     if (!nlohmann::json::sax_parse(line, &checker)) {
+        if (checker.m_tooDeep) return TooDeepText();
         return "column " + std::to_string(checker.m_position + 1) + ": malformed JSON: " + EscapeForTerminal(checker.m_why);
     }
     if (line[start] != '{') return "column " + std::to_string(start + 1) + ": not an event (a JSON object)";
@@ -114,29 +128,14 @@ bool CExpectSink::SetTrace(std::unique_ptr<std::istream> trace, const std::strin
 }
 
 bool CExpectSink::NextExpected() {
-    if (m_peeked) {
-        m_peeked = false;
-        return m_peekedLine;
-    }
     return m_trace != nullptr && static_cast<bool>(std::getline(*m_trace, m_expected));
 }
 
-std::string CExpectSink::SoFar() {
-    if (m_differing == 0 && !m_peeked) {
-        m_peekedLine = NextExpected();
-        m_peeked = true;
-    }
-    if (m_differing == 0 && !m_peekedLine) return std::to_string(m_count) + " events match";
-    if (m_differing == 0) return DifferenceReport(m_count + 1, m_cycle, m_expected, kEndOfRun, true, 0);
-    std::string report = m_first;
-    if (m_differing > 1) report += "\n  " + std::to_string(m_differing - 1) + " further events differ so far";
-    return report;
-}
+void CExpectSink::Emit(const CTraceLine& event) { EmitLine(event.Json(), event.Is("cycle") ? event.IntOf("cycle") : -1); }
 
-void CExpectSink::Emit(const CTraceLine& event) {
+void CExpectSink::EmitLine(std::string_view line, long long cycle) {
     ++m_count;
-    if (event.Is("cycle")) m_cycle = event.IntOf("cycle");
-    const std::string_view line = event.Json();
+    if (cycle >= 0) m_cycle = cycle;
     if (!NextExpected()) return Differs(nullptr, std::string(line));
     if (m_expected != line) Differs(m_expected.c_str(), std::string(line));
 }

@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "TraceEvent.h"
 
@@ -32,16 +33,15 @@ public:
     bool SetTrace(std::unique_ptr<std::istream> trace, const std::string& name, std::string& error);
 
     void Emit(const CTraceLine& event) override;
+    // The same for an event read back from a trace file: its JSON line, and
+    // its cycle number when it is a cycle event (-1 otherwise).
+    void EmitLine(std::string_view line, long long cycle);
 
     // After the run: true when every event matched, with the count in
     // report; otherwise report gives the first difference (event number,
     // cycle, expected and actual line, a marker under the first differing
     // column) and how many further events differ. Reads the trace's rest.
     bool Matches(std::string& report);
-    // The comparison as it stands, told as Matches would tell it were the run
-    // to end here (the next line of the trace is read ahead for it): for a
-    // run whose plug-in may end the process before Matches.
-    std::string SoFar();
     // Whether an event has differed yet (after Matches: also a line the run
     // never reached), and the first that did.
     bool HasDiffered() const { return m_differing != 0; }
@@ -63,10 +63,6 @@ private:
     std::size_t m_differing = 0;
     CTraceDifference m_firstDifference;
     std::string m_first;  // the report of the first difference
-    // SoFar read the next line ahead: m_expected holds it (when
-    // m_peekedLine), and NextExpected hands it out first.
-    bool m_peeked = false;
-    bool m_peekedLine = false;
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_CEXPECTSINK_H

@@ -10,9 +10,9 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace {
 
 long ProcessId() {
 #if defined(_WIN32)
@@ -22,8 +22,8 @@ long ProcessId() {
 #endif
 }
 
-// Replaces target in one step, on Windows too (where a plain rename refuses
-// an existing target).
+}  // namespace
+
 bool RenameOver(const std::string& from, const std::string& target) {
 #if defined(_WIN32)
     return MoveFileExW(fs::path(from).wstring().c_str(), fs::path(target).wstring().c_str(),
@@ -33,7 +33,12 @@ bool RenameOver(const std::string& from, const std::string& target) {
 #endif
 }
 
-}  // namespace
+std::string TemporaryPathFor(const std::string& path) {
+    const fs::path target(path);
+    // Beside the target, so that the rename stays on one file system.
+    const std::string name = "." + target.filename().string() + ".planhost-" + std::to_string(ProcessId()) + ".tmp";
+    return (target.parent_path() / name).string();
+}
 
 CReplacedFile::~CReplacedFile() {
     if (m_temporary.empty()) return;
@@ -44,10 +49,7 @@ CReplacedFile::~CReplacedFile() {
 
 bool CReplacedFile::Open(const std::string& path) {
     m_path = path;
-    const fs::path target(path);
-    // Beside the target, so that the rename stays on one file system.
-    const std::string name = "." + target.filename().string() + ".planhost-" + std::to_string(ProcessId()) + ".tmp";
-    m_temporary = (target.parent_path() / name).string();
+    m_temporary = TemporaryPathFor(path);
     m_stream.open(m_temporary, std::ios::binary | std::ios::trunc);
     if (m_stream) return true;
     m_temporary.clear();

@@ -32,4 +32,12 @@ private:
     std::ofstream m_stream;
 };
 
+// Where a replacement of path is written until it is renamed over it: beside
+// it, so that the rename stays on one file system.
+std::string TemporaryPathFor(const std::string& path);
+
+// Replaces target by from in one step, on Windows too (where a plain rename
+// refuses an existing target).
+bool RenameOver(const std::string& from, const std::string& target);
+
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_CREPLACEDFILE_H

@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "BytePosition.h"
 #include "ChangeText.h"
 #include "InputFile.h"
 #include "LosslessText.h"
@@ -173,7 +174,7 @@ CHostPlan ReadPlan(const json& value, const std::string& path) {
         }
         const CSkillParse parsed = ParseSkillText(text);
         if (!parsed.m_ok) {
-            throw CScenarioError{at, "at character " + std::to_string(parsed.m_error.m_position) +
+            throw CScenarioError{at, "at " + BytePosition(parsed.m_error.m_position) +
                                          " of the skill text: expected " + parsed.m_error.m_expected};
         }
         plan.Insert(-1, parsed.m_skill);

@@ -1,5 +1,6 @@
 #include "CScenarioAnswers.h"
 
+#include "BytePosition.h"
 #include "ApplyChanges.h"
 #include "ChangeText.h"
 
@@ -93,7 +94,7 @@ void CScenarioAnswers::AnswerFlags(const FlagListArgs& args, bool countsOnly,
 void CScenarioAnswers::ApplyChangeText(const char* text, std::vector<std::string>& defects) {
     const CChangeParse parsed = ParseChangeText(text);
     if (!parsed.m_ok) {
-        defects.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
+        defects.push_back("the change text does not parse at " + BytePosition(parsed.m_error.m_position) +
                           ": expected " + parsed.m_error.m_expected + "; plan left as it was");
         return;
     }

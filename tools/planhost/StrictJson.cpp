@@ -115,6 +115,7 @@ private:
         return true;
     }
     bool Open(json&& container) {
+        if (m_frames.size() == kMaxJsonDepth) throw CStrictError{Path(), TooDeepText()};
         m_frames.push_back(CFrame{Place(std::move(container)), {}, {}, 0});
         return true;
     }
@@ -129,6 +130,30 @@ private:
 };
 
 }  // namespace
+
+std::string TooDeepText() {
+    return "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels, the most planhost reads";
+}
+
+bool ParseJsonWithin(std::string_view text, nlohmann::ordered_json& value, std::string& why) {
+    struct CTooDeep {};
+    const auto within = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
+        const bool opens = event == nlohmann::ordered_json::parse_event_t::object_start ||
+                           event == nlohmann::ordered_json::parse_event_t::array_start;
+        if (opens && static_cast<std::size_t>(depth) >= kMaxJsonDepth) throw CTooDeep{};
+        return true;
+    };
+    try {
+        value = nlohmann::ordered_json::parse(text, within);
+    } catch (const CTooDeep&) {
+        why = TooDeepText();
+        return false;
+    } catch (const nlohmann::ordered_json::exception& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
+}
 
 std::string LineAndColumn(const std::string& text, std::size_t offset) {
     std::size_t line = 1;

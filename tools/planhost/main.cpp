@@ -10,7 +10,9 @@
 #include <system_error>
 #include <utility>
 
+#include "CChildFile.h"
 #include "CExpectSink.h"
+#include "CompleteTrace.h"
 #include "CPluginLibrary.h"
 #include "CReplacedFile.h"
 #include "CReportSink.h"
@@ -66,18 +68,51 @@ std::string PluginPath(const COptions& options, const char* argv0) {
     return options.m_plugin.empty() ? DefaultPluginPath(ExecutableDirectory(argv0)) : PluginFilePath(options.m_plugin);
 }
 
-// Keeps, in the shared record, the comparison as it stands after every
-// event, so that the parent can show it should the plug-in end the process.
-class CComparisonNote : public CTraceSink {
+// A trace file of the run's own, for a run that compares or shows its trace
+// but does not record it.
+std::string OwnTracePath() {
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::temp_directory_path(error);
+    return TemporaryPathFor((directory / "planhost-trace.jsonl").string());
+}
+
+// The run's JSON trace, written through the shared record whenever the run
+// records, compares or shows it, so that the parent can complete it should
+// the plug-in end the process. With --record it is the record file's
+// temporary file, otherwise a temporary file of its own; either goes unless
+// Keep renamed it into place.
+class CTraceFile {
 public:
-    CComparisonNote(CExpectSink& expect, std::string prefix, CChildRecord& record)
-        : m_expect(expect), m_prefix(std::move(prefix)), m_record(record) {}
-    void Emit(const CTraceLine& /*event*/) override { m_record.SetNote(m_prefix + m_expect.SoFar()); }
+    CTraceFile(const COptions& options, CChildRecord& record) : m_target(options.m_recordFile), m_record(record) {}
+    CTraceFile(const CTraceFile&) = delete;
+    CTraceFile& operator=(const CTraceFile&) = delete;
+    ~CTraceFile() {
+        if (m_file.IsOpen()) m_file.Close();
+        if (!m_path.empty()) std::remove(m_path.c_str());
+    }
+
+    bool Open() {
+        m_path = m_target.empty() ? OwnTracePath() : TemporaryPathFor(m_target);
+        if (m_file.Open(m_record, m_path)) return true;
+        m_path.clear();
+        return false;
+    }
+    bool IsOpen() const { return m_file.IsOpen(); }
+    std::ostream& Stream() { return m_file.Stream(); }
+    // Closes the trace; with --record, renames it over the record file.
+    bool Keep() {
+        if (!m_file.Close()) return false;
+        if (m_target.empty()) return true;
+        if (!RenameOver(m_path, m_target)) return false;
+        m_path.clear();
+        return true;
+    }
 
 private:
-    CExpectSink& m_expect;
-    std::string m_prefix;
+    std::string m_target;
     CChildRecord& m_record;
+    CChildFile m_file;
+    std::string m_path;
 };
 
 // The run itself, in the supervised child: everything it prints, records
@@ -92,29 +127,27 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     CExpectSink expect;
     if (expecting && !expect.Load(options.m_expectTrace, error)) return Fail(error);
 
+    // Open before the library loads, so that a crash while it loads is
+    // traced too.
+    CTraceFile traceFile(options, record);
+    if ((!options.m_recordFile.empty() || expecting || !options.m_report.empty()) && !traceFile.Open()) {
+        return Fail(options.m_recordFile.empty() ? "cannot write a temporary trace file"
+                                                 : options.m_recordFile + ": cannot write the record file");
+    }
+
     const int threadsBefore = CountOwnThreads();
     progress.SetPhase(ESessionPhase::kLoading);
     std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
     progress.SetPhase(ESessionPhase::kRunning);
     if (!library) return Fail(error);
 
-    CReplacedFile recordFile;
-    if (!options.m_recordFile.empty()) {
-        if (!recordFile.Open(options.m_recordFile)) return Fail(options.m_recordFile + ": cannot write the record file");
-        record.AddLeftover(recordFile.TemporaryPath());
-    }
-
     CTraceObserver trace;
     CStreamSink printed(std::cout, options.m_output == EOutput::kJson ? ETraceFormat::kJson : ETraceFormat::kText);
     CProblemSink problems(std::cerr);
-    CStreamSink recorded(recordFile.Stream(), ETraceFormat::kJson);
-    CComparisonNote note(expect, "planhost: " + EscapeForTerminal(options.m_scenario) + ": ", record);
+    CStreamSink traced(traceFile.Stream(), ETraceFormat::kJson);
     if (options.m_output != EOutput::kQuiet) trace.AddSink(printed);
-    if (recordFile.IsOpen()) trace.AddSink(recorded);
-    if (expecting) {
-        trace.AddSink(expect);
-        trace.AddSink(note);
-    }
+    if (traceFile.IsOpen()) trace.AddSink(traced);
+    if (expecting) trace.AddSink(expect);
     std::optional<CReportSink> report;
     if (!options.m_report.empty()) {
         report.emplace(options.m_scenario, scenario.m_description);
@@ -123,8 +156,7 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
         if (expecting) report->ShowComparison(expect);
         trace.AddSink(*report);
     }
-    const bool tracing =
-        options.m_output != EOutput::kQuiet || recordFile.IsOpen() || expecting || report.has_value();
+    const bool tracing = options.m_output != EOutput::kQuiet || traceFile.IsOpen();
     if (tracing && options.m_output == EOutput::kQuiet) trace.AddSink(problems);
     CBreachPrinter breaches;
     CScenarioObserver* observer = tracing ? static_cast<CScenarioObserver*>(&trace) : &breaches;
@@ -155,7 +187,10 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     if (options.m_output == EOutput::kQuiet) std::cout << answers.Plan().ToText() << '\n';
     std::cout.flush();
     if (!std::cout) return Fail("cannot write to the standard output");
-    if (recordFile.IsOpen() && !recordFile.Commit()) return Fail(options.m_recordFile + ": cannot write the record file");
+    if (traceFile.IsOpen() && !traceFile.Keep()) {
+        return Fail(options.m_recordFile.empty() ? "cannot write a temporary trace file"
+                                                 : options.m_recordFile + ": cannot write the record file");
+    }
     // The page shows the comparison's end too.
     std::string difference;
     const bool matches = !expecting || expect.Matches(difference);
@@ -176,19 +211,25 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     return status;
 }
 
-// The parent's verdict on the child that ran the scenario.
-int JudgeRun(const CChildOutcome& outcome, std::chrono::milliseconds timeout) {
+// The parent's verdict on the child that ran the scenario or the replay; a
+// scenario run (its options given) whose plug-in ended the process gets its
+// trace completed and its files written.
+int JudgeRun(const CChildOutcome& outcome, const CSupervision& supervision, const COptions* scenarioRun = nullptr) {
     if (outcome.m_end == EChildEnd::kFinished) {
         return outcome.m_status == kExitOk || outcome.m_status == kExitBroken ? static_cast<int>(outcome.m_status)
                                                                                : kExitBadInput;
     }
-    const std::string what = ChildEndText(outcome, timeout);
-    // Nothing of the plug-in ran yet: the fault is planhost's own.
-    if (outcome.m_end == EChildEnd::kNotStarted || outcome.m_phase == ESessionPhase::kStarting) return Fail(what);
     for (const std::string& path : outcome.m_leftovers) std::remove(path.c_str());
+    const std::string what = ChildEndText(outcome, supervision);
+    // Nothing of the plug-in ran yet: the fault is planhost's own, and the
+    // files given stay as they were.
+    if (outcome.m_end == EChildEnd::kNotStarted || outcome.m_phase == ESessionPhase::kStarting) {
+        if (!outcome.m_filePath.empty()) std::remove(outcome.m_filePath.c_str());
+        return Fail(what);
+    }
     std::cerr << "planhost: " << what << '\n'
               << "planhost: the plug-in broke the protocol " << outcome.m_breaches + 1 << " time(s)\n";
-    if (!outcome.m_note.empty()) std::cerr << outcome.m_note << '\n';
+    if (scenarioRun != nullptr) CompleteTrace(*scenarioRun, outcome, what);
     return kExitBroken;
 }
 
@@ -230,7 +271,7 @@ int Run(int argc, char** argv) {
         // The replay drives the plug-in too: in a supervised child, judged here.
         const CSupervisedWork replay{"replay", [&](CChildRecord&) { return Replay(options.m_replay, options.m_plugin); }};
         if (child) RunAsChild(replay);
-        return JudgeRun(Supervise(replay, supervision), supervision.m_timeout);
+        return JudgeRun(Supervise(replay, supervision), supervision);
     }
     if (!child && !RefuseSharedFiles({{"the scenario", options.m_scenario}, {"--expect", options.m_expectTrace},
                                       {"--plugin", pluginPath}},
@@ -245,7 +286,7 @@ int Run(int argc, char** argv) {
                                    }
                                }};
     if (child) RunAsChild(work);
-    return JudgeRun(Supervise(work, supervision), supervision.m_timeout);
+    return JudgeRun(Supervise(work, supervision), supervision, &options);
 }
 
 }  // namespace

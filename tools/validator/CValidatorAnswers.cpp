@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ApplyChanges.h"
+#include "BytePosition.h"
 #include "ChangeText.h"
 
 namespace {
@@ -113,8 +114,8 @@ void CValidatorAnswers::ReadSubmission(const CDecodedRequest& request, std::vect
     const std::string text = request.m_submit->pszText;
     const CChangeParse parse = ParseChangeText(text);
     if (!parse.m_ok) {
-        defects.push_back("the change text " + Excerpt(text) + " does not parse: at byte " +
-                          std::to_string(parse.m_error.m_position) + ", expected " +
+        defects.push_back("the change text " + Excerpt(text) + " does not parse: at " + BytePosition(parse.m_error.m_position) +
+                          ", expected " +
                           parse.m_error.m_expected);
         return;
     }

@@ -11,12 +11,14 @@ CSupervisedWork CheckWork(const CCheck& check, const std::string& pluginPath) {
             }};
 }
 
-CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision) {
-    const CChildOutcome outcome = Supervise(CheckWork(check, pluginPath), supervision);
+CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision,
+                       CChildOutcome& child) {
+    child = Supervise(CheckWork(check, pluginPath), supervision);
+    const CChildOutcome& outcome = child;
     // The guard marks its fault before it ends the child: told as the
     // plan-text fault it is. The exit status alone proves nothing.
     if (const char* fault = GuardFaultText(outcome.m_workFault)) return {false, fault};
-    if (outcome.m_end != EChildEnd::kFinished) return {false, ChildEndText(outcome, supervision.m_timeout)};
+    if (outcome.m_end != EChildEnd::kFinished) return {false, ChildEndText(outcome, supervision)};
     if (outcome.m_status != 0 || outcome.m_note.empty()) {
         return {false, "the check's process ended with status " + std::to_string(outcome.m_status) +
                            " and no result"};

@@ -9,7 +9,9 @@
 #include "Checks.h"
 #include "Supervise.h"
 
-CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision);
+// child tells how the check's process ended.
+CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision,
+                       CChildOutcome& child);
 
 // What the check's child runs: the check, its outcome left in the record.
 CSupervisedWork CheckWork(const CCheck& check, const std::string& pluginPath);

@@ -1,6 +1,7 @@
 #include "Validate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -110,6 +111,46 @@ CSupervisedWork LoadWork(const std::string& pluginPath) {
             }};
 }
 
+// How long a later check waits in a message the plug-in hung in before:
+// enough for a step that merely runs long (a step a game times takes well
+// under it), short enough that a plug-in that hangs in every check is found
+// in seconds, not in a full timeout per check.
+constexpr std::chrono::milliseconds kHungAgainTimeout{250};
+
+// The first hang of the run, so that later checks do not each wait the full
+// timeout in the same message. A hang that only warned (a robustness check)
+// shortens only the checks it could only warn in as well: the first
+// protocol check that hangs there still waits the full timeout, and fails.
+class CHangSeen {
+public:
+    CSupervision For(const CCheck& check, bool strict, const CSupervision& supervision) const {
+        CSupervision shortened = supervision;
+        const bool onlyWarns = check.m_class == ECheckClass::kRobustness && !strict;
+        if (m_message != 0 && (m_failed || onlyWarns)) {
+            shortened.m_hungMessage = m_message;
+            shortened.m_hungTimeout = std::min(kHungAgainTimeout, supervision.m_timeout);
+        }
+        return shortened;
+    }
+    void Saw(const CCheck& check, const CChildOutcome& child, bool failed) {
+        if (child.m_end != EChildEnd::kHung || child.m_phase != ESessionPhase::kRunning) return;
+        if (m_message == 0) {
+            m_message = child.m_message;
+            m_check = check.m_name;
+        }
+        m_failed = m_failed || failed;
+    }
+    // A check cut short in the message that hung before: not judged.
+    CCheckOutcome Skipped(const std::string& what) const {
+        return CheckSkipped("not judged: " + what + " (in " + m_check + ")");
+    }
+
+private:
+    std::int32_t m_message = 0;
+    std::string m_check;
+    bool m_failed = false;
+};
+
 bool Listed(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -128,17 +169,23 @@ int Validate(const std::string& pluginPath, const CValidateOptions& options, con
     const CChildOutcome load = Supervise(LoadWork(pluginPath), supervision);
     if (load.m_end == EChildEnd::kNotStarted ||
         (load.m_end == EChildEnd::kFinished && load.m_status == kExitBadInput)) {
-        std::cerr << "planhost: " << (load.m_note.empty() ? ChildEndText(load, supervision.m_timeout) : load.m_note)
+        std::cerr << "planhost: " << (load.m_note.empty() ? ChildEndText(load, supervision) : load.m_note)
                   << '\n';
         return kExitBadInput;
     }
     CRun run;
     run.m_json = options.m_json;
     run.m_strict = options.m_strict;
+    CHangSeen hangs;
     for (const CCheck& check : ValidatorChecks()) {
         if (!options.m_only.empty() && !Listed(options.m_only, check.m_name)) continue;
         if (Listed(options.m_skip, check.m_name)) continue;
-        run.Result(check, RunCheck(check, pluginPath, supervision));
+        const CSupervision forCheck = hangs.For(check, options.m_strict, supervision);
+        CChildOutcome child;
+        CCheckOutcome outcome = RunCheck(check, pluginPath, forCheck, child);
+        if (child.m_end == EChildEnd::kHungAgain) outcome = hangs.Skipped(outcome.m_what);
+        hangs.Saw(check, child, VerdictOf(check, outcome, options.m_strict) == EVerdict::kFail);
+        run.Result(check, outcome);
         std::cout.flush();
     }
     run.Summary();

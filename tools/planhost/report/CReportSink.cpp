@@ -38,7 +38,11 @@ bool CReportSink::Finish(std::string& error) {
 
 void CReportSink::Emit(const CTraceLine& event) {
     // The page walks the events' members; it reads them back from the line.
-    m_writer.Add(CTraceEvent::parse(event.Json()));
+    EmitEvent(CTraceEvent::parse(event.Json()));
+}
+
+void CReportSink::EmitEvent(const CTraceEvent& event) {
+    m_writer.Add(event);
     NoteDifference();
 }
 

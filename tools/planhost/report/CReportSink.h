@@ -29,6 +29,8 @@ public:
     const std::string& TemporaryPath() const { return m_file.TemporaryPath(); }
 
     void Emit(const CTraceLine& event) override;
+    // The same for an event read back from a trace file.
+    void EmitEvent(const CTraceEvent& event);
 
 private:
     // Hands the comparison's first difference to the page once there is one.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "BytePosition.h"
 #include "ChangeText.h"
 #include "EscapeForTerminal.h"
 #include "FieldView.h"
@@ -236,7 +237,7 @@ void WriteCommands(std::ostream& out, const CCycleRecord& cycle, const CPlanChan
         const CChangeParse parsed = ParseChangeText(text);
         if (!parsed.m_ok && room()) {
             out << "<li class=\"unparsed\"><code>" << EscapeHtml(ShownText(text)) << "</code> <span class=\"badge problem\">"
-                << "does not parse at character " << parsed.m_error.m_position << "</span></li>";
+                << "does not parse at " << BytePosition(parsed.m_error.m_position) << "</span></li>";
         } else if (parsed.m_ok && parsed.m_commands.empty() && room()) {
             out << "<li class=\"none\">the empty change text</li>";
         }

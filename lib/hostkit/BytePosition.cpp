@@ -1,0 +1,3 @@
+#include "BytePosition.h"
+
+std::string BytePosition(std::size_t offset) { return "byte " + std::to_string(offset) + " (counted from 0)"; }
