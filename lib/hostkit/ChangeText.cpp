@@ -1,6 +1,7 @@
 #include "ChangeText.h"
 
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -11,7 +12,7 @@ struct CParseFailure {
 
 class CTextCursor {
 public:
-    explicit CTextCursor(const std::string& text) : m_text(text) {}
+    explicit CTextCursor(std::string_view text) : m_text(text) {}
 
     bool AtEnd() const { return m_pos == m_text.size(); }
     void SkipSeparators() {
@@ -56,16 +57,27 @@ public:
 
     CHostSkill TakeSkill() {
         CHostSkill skill;
-        while (IsNameChar(Peek())) skill.m_name += m_text[m_pos++];
-        if (skill.m_name.empty()) Fail("a skill name");
-        Expect("(", "'(' after the skill name");
-        if (TakeIf(")")) return skill;
-        do {
-            skill.m_values.push_back(TakeValue());
-        } while (TakeIf(", "));
-        Expect(")", "', ' or ')' after a value");
+        ReadSkill(&skill);
         return skill;
     }
+
+    // One skill text; into the skill when there is one, else only read, so
+    // that a scan allocates nothing.
+    void ReadSkill(CHostSkill* skill) {
+        const std::size_t start = m_pos;
+        while (IsNameChar(Peek())) ++m_pos;
+        if (m_pos == start) Fail("a skill name");
+        if (skill != nullptr) skill->m_name.assign(m_text.data() + start, m_pos - start);
+        Expect("(", "'(' after the skill name");
+        if (TakeIf(")")) return;
+        do {
+            if (skill != nullptr) skill->m_values.emplace_back();
+            ReadValue(skill != nullptr ? &skill->m_values.back() : nullptr);
+        } while (TakeIf(", "));
+        Expect(")", "', ' or ')' after a value");
+    }
+
+    std::size_t Position() const { return m_pos; }
 
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -74,23 +86,17 @@ private:
     }
     char Next() const { return m_pos + 1 < m_text.size() ? m_text[m_pos + 1] : '\0'; }
 
-    std::string TakeValue() {
+    void ReadValue(std::string* value) {
         Expect("\"", "'\"' opening a value");
-        std::string value;
         for (;;) {
             if (AtEnd()) Fail("'\"' closing the value");
             const char c = m_text[m_pos++];
-            if (c != '"') {
-                value += c;
-            } else if (TakeIf("\"")) {
-                value += '"';
-            } else {
-                return value;
-            }
+            if (c == '"' && !TakeIf("\"")) return;
+            if (value != nullptr) *value += c;
         }
     }
 
-    const std::string& m_text;
+    std::string_view m_text;
     std::size_t m_pos = 0;
 };
 
@@ -148,6 +154,23 @@ CSkillParse ParseSkillText(const std::string& text) {
         result.m_error = failure.m_error;
     }
     return result;
+}
+
+bool ScanPlanText(std::string_view text, std::vector<CTextSpan>& spans, CParseError& error) {
+    spans.clear();
+    CTextCursor cursor(text);
+    try {
+        for (cursor.SkipSeparators(); !cursor.AtEnd(); cursor.SkipSeparators()) {
+            const std::size_t start = cursor.Position();
+            cursor.ReadSkill(nullptr);
+            spans.push_back(CTextSpan{start, cursor.Position() - start});
+        }
+    } catch (const CParseFailure& failure) {
+        spans.clear();
+        error = failure.m_error;
+        return false;
+    }
+    return true;
 }
 
 CPlanParse ParsePlanText(const std::string& text) {
