@@ -7,7 +7,7 @@
 // The probe library, as the build made it.
 constexpr const char* kProbePath = SKILLPLANNER_PROBE_PATH;
 // Planning steps and refreshes of a whole run.
-constexpr int kProbeSteps = 18;
+constexpr int kProbeSteps = 34;
 
 // Create, callback, one refresh, the planning steps, destroy; stopAfter
 // planning steps when it is smaller.

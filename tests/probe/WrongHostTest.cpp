@@ -238,7 +238,7 @@ TEST(ProbeReport, TheFileHoldsWhatWasFoundAndWhatWasNotReached) {
                     "\"line\":\"WARN duplicate-ids: id 7 stands in both lists\"}"));
     EXPECT_TRUE(has("{\"event\":\"check\",\"check\":\"value-empty\",\"result\":\"PASS\",\"line\":\"PASS value-empty\"}"));
     EXPECT_TRUE(has("{\"event\":\"not_reached\",\"check\":\"clear\",\"line\":\"NOT REACHED clear: the host "
-                    "destroyed the probe after 3 of 18 planning steps and 1 of 1 refreshes\"}"));
+                    "destroyed the probe after 3 planning steps (a run needs 34) and 1 refresh (it needs 1)\"}"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("summary"), std::string::npos) << line;
 }
 
