@@ -179,7 +179,9 @@ void CHostWatch::JudgePlanText(const char* text, std::vector<std::string>& breac
             m_moves = true;
             m_holding = false;
             m_mismatch.clear();
-        } else if (noChange && m_holding) {
+        } else if (noChange && m_holding && !m_spans.empty()) {
+            // Held as it was, and with skills to carry out: an empty plan
+            // that stays empty shows nothing of a host's moves.
             Judge(CRuleVerdict{EHostRule::kChangeApplied, false, m_mismatch}, breaches);
             m_holding = false;
         } else if (!noChange && !matched && !m_holding) {

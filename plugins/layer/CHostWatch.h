@@ -16,8 +16,8 @@
 // (nothing, or only empty texts): a plan text that differs from the one
 // before marks a host that moves its plan, and nothing of its changes is
 // judged for the rest of the session. A next plan that is not the change
-// applied is told only when the host held its plan in the next step without
-// a change, and never moved it in one before.
+// applied is told only when the host held its plan, one with skills, in the
+// next step without a change, and never moved it in one before.
 #ifndef SKILLPLANNER_PLUGINS_LAYER_CHOSTWATCH_H
 #define SKILLPLANNER_PLUGINS_LAYER_CHOSTWATCH_H
 

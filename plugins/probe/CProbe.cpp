@@ -120,6 +120,7 @@ void CProbe::Restart() {
     m_observing = false;
     m_observedFrom = CHostPlan();
     m_moved.clear();
+    m_heldSteps = 0;
     m_mismatches.clear();
     m_changeEnd.clear();
     m_stepsAfterChanges = 0;
@@ -194,6 +195,9 @@ std::string CProbe::NextChange(const CHostPlan& plan) {
         if (ChangeStepsDone()) ResolveMismatches();
         return std::string();
     }
+    // An empty plan that stays empty shows nothing of a host that drops
+    // skills from the front.
+    if (m_observing && SamePlan(m_observedFrom, plan) && plan.GetCount() > 0) ++m_heldSteps;
     if (m_observing && !SamePlan(m_observedFrom, plan) && m_moved.empty()) {
         m_moved = "in planning step " + std::to_string(m_steps - 1) + ", which submitted no change, its plan of " +
                   std::to_string(m_observedFrom.GetCount()) + " skills became the " +
@@ -209,12 +213,17 @@ std::string CProbe::NextChange(const CHostPlan& plan) {
 
 void CProbe::ResolveMismatches() {
     for (const auto& mismatch : m_mismatches) {
-        if (m_moved.empty()) {
-            m_report.Finish(mismatch.first, mismatch.second);
-        } else {
-            m_report.Skip(mismatch.first, "the plan was not the change applied (" + mismatch.second.m_what +
-                                              "), but the host moves its plan on its own (" + m_moved +
+        const std::string unapplied = "the plan was not the change applied (" + mismatch.second.m_what + "), but ";
+        if (!m_moved.empty()) {
+            m_report.Skip(mismatch.first, unapplied + "the host moves its plan on its own (" + m_moved +
                                               "): this check needs a host that holds its plan while probed");
+        } else if (m_heldSteps == 0) {
+            m_report.Skip(mismatch.first, unapplied + "the host's plan was empty in every step after one without a "
+                                                      "change, which shows nothing of whether it moves its plan on "
+                                                      "its own: this check needs a host that holds its plan while "
+                                                      "probed");
+        } else {
+            m_report.Finish(mismatch.first, mismatch.second);
         }
     }
     m_mismatches.clear();

@@ -54,8 +54,8 @@ private:
     // that judges one.
     std::string NextChange(const CHostPlan& plan);
     // Every change step judged, or none can be: the plans that were not the
-    // change applied are FAILs for a host that holds its plan, SKIPs for one
-    // that moves it.
+    // change applied are FAILs for a host seen holding its plan, SKIPs for
+    // one seen moving it or never seen with a plan to move.
     void ResolveMismatches();
     void EndChangeSteps(const std::string& why);
     void EndWorldChecks();
@@ -83,6 +83,7 @@ private:
     bool m_observing = false;
     CHostPlan m_observedFrom;
     std::string m_moved;
+    std::size_t m_heldSteps = 0;  // steps that showed a plan of skills held as it was
     // Change steps whose next plan was not the change applied, told when the
     // change steps end.
     std::vector<std::pair<std::size_t, CRuleVerdict>> m_mismatches;
