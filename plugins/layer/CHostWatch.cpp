@@ -42,8 +42,9 @@ void CHostWatch::OnMessage(std::int32_t msg, const void* wparam, const void* lpa
     m_messages.OnMessage(msg, wparam, lparam, m_verdicts);
     for (const CRuleVerdict& verdict : m_verdicts) Judge(verdict, breaches);
     // A new instance knows no plan yet, and nothing of its host's moves.
+    if (msg == IPC_PLAN_ACTION && !m_messages.InCallback()) m_planThisStep = false;
     if (msg == IPC_CREATE && !m_messages.InCallback()) {
-        m_lent = m_judged = m_moves = m_holding = false;
+        m_lent = m_judged = m_moves = m_holding = m_planThisStep = false;
         m_change.clear();
         m_mismatch.clear();
     }
@@ -54,6 +55,13 @@ void CHostWatch::BeforeHost(const CDecodedRequest& request, bool readable, std::
     m_pluginBreaches.clear();
     if (!readable) return;
     if (request.m_kind == ERequest::kSubmitPlan) {
+        if (!m_planThisStep) {
+            // A change on a plan this step did not lend: the watch no longer
+            // knows the host's plan, until the next plan text.
+            m_judged = false;
+            m_change.clear();
+            return;
+        }
         // Several texts in one step apply one after the other, as one.
         const char* text = request.m_submit->pszText;
         if (!m_change.empty() && *text != '\0') m_change += ", ";
@@ -136,6 +144,7 @@ void CHostWatch::HoldMismatch(std::string_view text) {
 
 void CHostWatch::JudgePlanText(const char* text, std::vector<std::string>& breaches) {
     m_lent = true;
+    m_planThisStep = true;
     m_lentAddress = text;
     const std::string_view now = text != nullptr ? text : "";
     const bool noChange = m_change.empty();

@@ -86,6 +86,7 @@ private:
     CRuleVerdict m_readable;
     std::vector<CTextSpan> m_spans;
     const char* m_lentAddress = nullptr;
+    bool m_planThisStep = false;  // a plan text was lent in the current planning step
     // The change texts submitted since that plan text, joined as the host
     // applies them; empty for a step without a change.
     std::string m_change;
