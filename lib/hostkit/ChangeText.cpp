@@ -100,28 +100,39 @@ private:
     std::size_t m_pos = 0;
 };
 
-CChangeCommand TakeCommand(CTextCursor& cursor) {
-    CChangeCommand command;
+// One command; into command when there is one, else only read.
+void ReadCommand(CTextCursor& cursor, CChangeCommand* command) {
+    CChangeCommand scratch;
+    CChangeCommand& into = command != nullptr ? *command : scratch;
     if (cursor.TakeIf("clear")) {
-        command.m_kind = EChangeKind::kClear;
-        return command;
+        into.m_kind = EChangeKind::kClear;
+        return;
     }
     if (cursor.TakeIf("delete ")) {
-        command.m_kind = EChangeKind::kDelete;
-        command.m_index = cursor.TakeIndex();
-        return command;
+        into.m_kind = EChangeKind::kDelete;
+        into.m_index = cursor.TakeIndex();
+        return;
     }
     if (cursor.TakeIf("set ")) {
-        command.m_kind = EChangeKind::kSet;
+        into.m_kind = EChangeKind::kSet;
     } else if (cursor.TakeIf("insert ")) {
-        command.m_kind = EChangeKind::kInsert;
+        into.m_kind = EChangeKind::kInsert;
     } else {
         cursor.Fail("a command (\"set \", \"delete \", \"clear\" or \"insert \")");
     }
-    command.m_index = cursor.TakeIndex();
+    into.m_index = cursor.TakeIndex();
     cursor.Expect(" ", "' ' after the index");
-    command.m_skill = cursor.TakeSkill();
-    return command;
+    cursor.ReadSkill(command != nullptr ? &command->m_skill : nullptr);
+}
+
+// Commands joined by ", ", each read into commands when there are any.
+void ReadCommands(CTextCursor& cursor, std::vector<CChangeCommand>* commands) {
+    if (cursor.AtEnd()) return;
+    do {
+        if (commands != nullptr) commands->emplace_back();
+        ReadCommand(cursor, commands != nullptr ? &commands->back() : nullptr);
+    } while (cursor.TakeIf(", "));
+    if (!cursor.AtEnd()) cursor.Fail("', ' or the end of the text after a command");
 }
 
 }  // namespace
@@ -130,17 +141,24 @@ CChangeParse ParseChangeText(const std::string& text) {
     CChangeParse result;
     CTextCursor cursor(text);
     try {
-        if (cursor.AtEnd()) return result;
-        do {
-            result.m_commands.push_back(TakeCommand(cursor));
-        } while (cursor.TakeIf(", "));
-        if (!cursor.AtEnd()) cursor.Fail("', ' or the end of the text after a command");
+        ReadCommands(cursor, &result.m_commands);
     } catch (const CParseFailure& failure) {
         result.m_commands.clear();
         result.m_ok = false;
         result.m_error = failure.m_error;
     }
     return result;
+}
+
+bool ScanChangeText(std::string_view text, CParseError& error) {
+    CTextCursor cursor(text);
+    try {
+        ReadCommands(cursor, nullptr);
+    } catch (const CParseFailure& failure) {
+        error = failure.m_error;
+        return false;
+    }
+    return true;
 }
 
 CSkillParse ParseSkillText(const std::string& text) {

@@ -40,6 +40,10 @@ struct CSkillParse {
 
 // Commands joined by ", "; the empty text holds no command.
 CChangeParse ParseChangeText(const std::string& text);
+// Whether the text reads as ParseChangeText reads it, allocating nothing:
+// the layer checks every change text a game's plug-in submits, at its
+// 10 ms cycle. error says where it stopped.
+bool ScanChangeText(std::string_view text, CParseError& error);
 
 // Exactly one skill text, nothing before or after it.
 CSkillParse ParseSkillText(const std::string& text);
