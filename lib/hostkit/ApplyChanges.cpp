@@ -19,10 +19,7 @@ int CountAfter(const CChangeCommand& command, int count) {
 
 }  // namespace
 
-bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, std::string& error) {
-    // Only a set can fail, and only on the plan's length at its turn: follow
-    // the length first, so that the edits need no copy of the plan.
-    int count = plan.GetCount();
+bool ChangeFitsPlan(const std::vector<CChangeCommand>& commands, int count, std::string& error) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const CChangeCommand& command = commands[i];
         if (command.m_kind == EChangeKind::kSet && !IsInPlan(command.m_index, count)) {
@@ -32,6 +29,12 @@ bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, 
         }
         count = CountAfter(command, count);
     }
+    return true;
+}
+
+bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, std::string& error) {
+    // The length followed first, so that the edits need no copy of the plan.
+    if (!ChangeFitsPlan(commands, plan.GetCount(), error)) return false;
     for (const CChangeCommand& command : commands) {
         switch (command.m_kind) {
             case EChangeKind::kSet:

@@ -1,6 +1,7 @@
 #include "ChangeText.h"
 
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -11,7 +12,7 @@ struct CParseFailure {
 
 class CTextCursor {
 public:
-    explicit CTextCursor(const std::string& text) : m_text(text) {}
+    explicit CTextCursor(std::string_view text) : m_text(text) {}
 
     bool AtEnd() const { return m_pos == m_text.size(); }
     void SkipSeparators() {
@@ -56,16 +57,27 @@ public:
 
     CHostSkill TakeSkill() {
         CHostSkill skill;
-        while (IsNameChar(Peek())) skill.m_name += m_text[m_pos++];
-        if (skill.m_name.empty()) Fail("a skill name");
-        Expect("(", "'(' after the skill name");
-        if (TakeIf(")")) return skill;
-        do {
-            skill.m_values.push_back(TakeValue());
-        } while (TakeIf(", "));
-        Expect(")", "', ' or ')' after a value");
+        ReadSkill(&skill);
         return skill;
     }
+
+    // One skill text; into the skill when there is one, else only read, so
+    // that a scan allocates nothing.
+    void ReadSkill(CHostSkill* skill) {
+        const std::size_t start = m_pos;
+        while (IsNameChar(Peek())) ++m_pos;
+        if (m_pos == start) Fail("a skill name");
+        if (skill != nullptr) skill->m_name.assign(m_text.data() + start, m_pos - start);
+        Expect("(", "'(' after the skill name");
+        if (TakeIf(")")) return;
+        do {
+            if (skill != nullptr) skill->m_values.emplace_back();
+            ReadValue(skill != nullptr ? &skill->m_values.back() : nullptr);
+        } while (TakeIf(", "));
+        Expect(")", "', ' or ')' after a value");
+    }
+
+    std::size_t Position() const { return m_pos; }
 
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -74,48 +86,53 @@ private:
     }
     char Next() const { return m_pos + 1 < m_text.size() ? m_text[m_pos + 1] : '\0'; }
 
-    std::string TakeValue() {
+    void ReadValue(std::string* value) {
         Expect("\"", "'\"' opening a value");
-        std::string value;
         for (;;) {
             if (AtEnd()) Fail("'\"' closing the value");
             const char c = m_text[m_pos++];
-            if (c != '"') {
-                value += c;
-            } else if (TakeIf("\"")) {
-                value += '"';
-            } else {
-                return value;
-            }
+            if (c == '"' && !TakeIf("\"")) return;
+            if (value != nullptr) *value += c;
         }
     }
 
-    const std::string& m_text;
+    std::string_view m_text;
     std::size_t m_pos = 0;
 };
 
-CChangeCommand TakeCommand(CTextCursor& cursor) {
-    CChangeCommand command;
+// One command; into command when there is one, else only read.
+void ReadCommand(CTextCursor& cursor, CChangeCommand* command) {
+    CChangeCommand scratch;
+    CChangeCommand& into = command != nullptr ? *command : scratch;
     if (cursor.TakeIf("clear")) {
-        command.m_kind = EChangeKind::kClear;
-        return command;
+        into.m_kind = EChangeKind::kClear;
+        return;
     }
     if (cursor.TakeIf("delete ")) {
-        command.m_kind = EChangeKind::kDelete;
-        command.m_index = cursor.TakeIndex();
-        return command;
+        into.m_kind = EChangeKind::kDelete;
+        into.m_index = cursor.TakeIndex();
+        return;
     }
     if (cursor.TakeIf("set ")) {
-        command.m_kind = EChangeKind::kSet;
+        into.m_kind = EChangeKind::kSet;
     } else if (cursor.TakeIf("insert ")) {
-        command.m_kind = EChangeKind::kInsert;
+        into.m_kind = EChangeKind::kInsert;
     } else {
         cursor.Fail("a command (\"set \", \"delete \", \"clear\" or \"insert \")");
     }
-    command.m_index = cursor.TakeIndex();
+    into.m_index = cursor.TakeIndex();
     cursor.Expect(" ", "' ' after the index");
-    command.m_skill = cursor.TakeSkill();
-    return command;
+    cursor.ReadSkill(command != nullptr ? &command->m_skill : nullptr);
+}
+
+// Commands joined by ", ", each read into commands when there are any.
+void ReadCommands(CTextCursor& cursor, std::vector<CChangeCommand>* commands) {
+    if (cursor.AtEnd()) return;
+    do {
+        if (commands != nullptr) commands->emplace_back();
+        ReadCommand(cursor, commands != nullptr ? &commands->back() : nullptr);
+    } while (cursor.TakeIf(", "));
+    if (!cursor.AtEnd()) cursor.Fail("', ' or the end of the text after a command");
 }
 
 }  // namespace
@@ -124,17 +141,24 @@ CChangeParse ParseChangeText(const std::string& text) {
     CChangeParse result;
     CTextCursor cursor(text);
     try {
-        if (cursor.AtEnd()) return result;
-        do {
-            result.m_commands.push_back(TakeCommand(cursor));
-        } while (cursor.TakeIf(", "));
-        if (!cursor.AtEnd()) cursor.Fail("', ' or the end of the text after a command");
+        ReadCommands(cursor, &result.m_commands);
     } catch (const CParseFailure& failure) {
         result.m_commands.clear();
         result.m_ok = false;
         result.m_error = failure.m_error;
     }
     return result;
+}
+
+bool ScanChangeText(std::string_view text, CParseError& error) {
+    CTextCursor cursor(text);
+    try {
+        ReadCommands(cursor, nullptr);
+    } catch (const CParseFailure& failure) {
+        error = failure.m_error;
+        return false;
+    }
+    return true;
 }
 
 CSkillParse ParseSkillText(const std::string& text) {
@@ -148,6 +172,23 @@ CSkillParse ParseSkillText(const std::string& text) {
         result.m_error = failure.m_error;
     }
     return result;
+}
+
+bool ScanPlanText(std::string_view text, std::vector<CTextSpan>& spans, CParseError& error) {
+    spans.clear();
+    CTextCursor cursor(text);
+    try {
+        for (cursor.SkipSeparators(); !cursor.AtEnd(); cursor.SkipSeparators()) {
+            const std::size_t start = cursor.Position();
+            cursor.ReadSkill(nullptr);
+            spans.push_back(CTextSpan{start, cursor.Position() - start});
+        }
+    } catch (const CParseFailure& failure) {
+        spans.clear();
+        error = failure.m_error;
+        return false;
+    }
+    return true;
 }
 
 CPlanParse ParsePlanText(const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CHostPlan.h"
@@ -39,6 +40,10 @@ struct CSkillParse {
 
 // Commands joined by ", "; the empty text holds no command.
 CChangeParse ParseChangeText(const std::string& text);
+// Whether the text reads as ParseChangeText reads it, allocating nothing:
+// the layer checks every change text a game's plug-in submits, at its
+// 10 ms cycle. error says where it stopped.
+bool ScanChangeText(std::string_view text, CParseError& error);
 
 // Exactly one skill text, nothing before or after it.
 CSkillParse ParseSkillText(const std::string& text);
@@ -54,5 +59,19 @@ struct CPlanParse {
 // are not letters, digits or underscores before, between and after them, as
 // the plug-in passes over there.
 CPlanParse ParsePlanText(const std::string& text);
+
+// Where one skill text stands in a text: its first byte and its length.
+struct CTextSpan {
+    std::size_t m_begin = 0;
+    std::size_t m_length = 0;
+};
+
+// The same reading as ParsePlanText, keeping only where each skill text
+// stands: nothing is allocated once spans has room, so that a checker that
+// reads a host's plan text at every planning step (the layer, at a game's
+// 10 ms cycle) pays for no copy of it. Since the grammar is exact, two skill
+// texts are the same skill exactly when their bytes are equal. On a text
+// that does not read, spans is empty and error says where it stopped.
+bool ScanPlanText(std::string_view text, std::vector<CTextSpan>& spans, CParseError& error);
 
 #endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H

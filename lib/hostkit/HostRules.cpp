@@ -26,13 +26,31 @@ std::string SkillAt(const CHostPlan& plan, int i) {
     return i < plan.GetCount() ? ShortSkillText(plan.GetAt(i)) : std::string("nothing");
 }
 
-// Where the host's plan first differs from the expected one, and the counts.
+// Where the host's plan first differs from the expected one: a skill that
+// differs when the counts agree, else the counts and the first difference.
 std::string DescribeDifference(const CHostPlan& expected, const CHostPlan& after) {
     int at = 0;
     while (at < expected.GetCount() && at < after.GetCount() && expected.GetAt(at) == after.GetAt(at)) ++at;
+    if (expected.GetCount() == after.GetCount()) {
+        return "skill " + std::to_string(at) + " is " + SkillAt(after, at) + ", not " + SkillAt(expected, at);
+    }
     return "the plan became " + std::to_string(after.GetCount()) + " skills, not " +
            std::to_string(expected.GetCount()) + "; at index " + std::to_string(at) + " stands " + SkillAt(after, at) +
            ", not " + SkillAt(expected, at);
+}
+
+// The exchange whose counts a judge of n counts looks at.
+const char* ExchangeOf(std::size_t n) { return n == 2 ? "IPC_GET_PLAYER_IDS" : "IPC_GET_FLAGS"; }
+
+// A vector record written from its first byte instead of x's: x, y and z
+// land 8 bytes early, and the tag lands on z's first 4 bytes, leaving its
+// last 4 and the tag as handed over.
+bool LooksShiftedBy8(const IPCVector3D& vector) {
+    unsigned char z[sizeof vector.z];
+    std::memcpy(z, &vector.z, sizeof z);
+    unsigned char marker[sizeof kMarkerDoubleBits];
+    std::memcpy(marker, &kMarkerDoubleBits, sizeof marker);
+    return vector.tag == kMarkerInt && std::memcmp(z, marker, 4) != 0 && std::memcmp(z + 4, marker + 4, 4) == 0;
 }
 
 }  // namespace
@@ -171,8 +189,9 @@ CRuleVerdict JudgeCountsAgree(const std::int32_t* first, const std::int32_t* sec
     for (std::size_t i = 0; i < n; ++i) {
         if (first[i] == second[i]) continue;
         const std::string which = n == 1 ? std::string("the count") : "the count of " + std::string(kListNames[i % 2]);
-        return Broken(EHostRule::kCountsAgree, "the second call changed " + which + " from " +
-                                                   std::to_string(first[i]) + " to " + std::to_string(second[i]));
+        return Broken(EHostRule::kCountsAgree, "the second " + std::string(ExchangeOf(n)) + " call changed " + which +
+                                                   " from " + std::to_string(first[i]) + " to " +
+                                                   std::to_string(second[i]));
     }
     return Kept(EHostRule::kCountsAgree);
 }
@@ -180,8 +199,9 @@ CRuleVerdict JudgeCountsAgree(const std::int32_t* first, const std::int32_t* sec
 CRuleVerdict JudgeNegativeCounts(const std::int32_t* counts, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         if (counts[i] >= 0) continue;
-        const std::string which = n == 1 ? std::string("a count") : "the count of " + std::string(kListNames[i % 2]);
-        return Broken(EHostRule::kNegativeCounts, "the host gave " + which + " of " + std::to_string(counts[i]));
+        const std::string which = n == 1 ? std::string("the count") : "the count of " + std::string(kListNames[i % 2]);
+        return Broken(EHostRule::kNegativeCounts, "the host gave " + which + " of " + std::to_string(counts[i]) +
+                                                      " in the first " + ExchangeOf(n) + " call");
     }
     return Kept(EHostRule::kNegativeCounts);
 }
@@ -260,6 +280,12 @@ CRuleVerdict JudgeVectorWritten(const IPCVector3D& vector, const std::string& wh
     note(IsMarker(vector.z), "z");
     note(vector.tag == kMarkerInt, "tag");
     if (unwritten.empty() || IsWhollyUnwritten(vector)) return Kept(EHostRule::kVectorsWritten);
+    if (LooksShiftedBy8(vector)) {
+        return Broken(EHostRule::kVectorsWritten,
+                      "the host wrote " + who + " 8 bytes early: x, y and z from the record's first byte, its tag over "
+                      "z, the tag itself left unwritten; the record's first 8 bytes are the plug-in's (reserved), x "
+                      "starts at byte 8, y at 16, z at 24, the tag at 32");
+    }
     return Broken(EHostRule::kVectorsWritten, "the host left " + unwritten + " of " + who + " unwritten");
 }
 

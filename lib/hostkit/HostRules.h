@@ -106,7 +106,15 @@ CRuleVerdict JudgePlanTextReadable(const std::string& text, CHostPlan& plan);
 // The plan the host handed over after applying the change text to before,
 // against the kit's plan rules applied to before. change is the change text
 // as submitted; a text that does not parse or does not apply is the
-// submitter's fault and is judged kept.
+// submitter's fault and is judged kept. A difference names the first skill
+// that differs, and the counts when they differ.
+//
+// This is change-applied for a host that holds its plan. A host may also
+// move its plan on its own between two steps: drop any number of skills from
+// the front and add skills anywhere; since that can make any plan of any
+// other, a checker judges change-applied only for a host it saw hold its
+// plan through the steps in which no change was submitted (the probe, the
+// layer).
 CRuleVerdict JudgeChange(const CHostPlan& before, const std::string& change, const CHostPlan& after);
 
 // The counts of a two-call exchange (IPC_GET_PLAYER_IDS: two counts,

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "ApplyChanges.h"
+
 void CHostWatch::Judge(const CRuleVerdict& verdict, std::vector<std::string>& breaches) const {
     if (verdict.m_kept) return;
     const CHostRuleInfo& info = HostRuleInfo(verdict.m_rule);
@@ -39,40 +41,179 @@ void CHostWatch::OnMessage(std::int32_t msg, const void* wparam, const void* lpa
     m_verdicts.clear();
     m_messages.OnMessage(msg, wparam, lparam, m_verdicts);
     for (const CRuleVerdict& verdict : m_verdicts) Judge(verdict, breaches);
-    // A new instance knows no plan yet.
-    if (msg == IPC_CREATE && !m_messages.InCallback()) m_changed = m_lent = m_judged = false;
+    // A new instance knows no plan yet, and nothing of its host's moves.
+    if (msg == IPC_PLAN_ACTION && !m_messages.InCallback()) m_planThisStep = false;
+    if (msg == IPC_CREATE && !m_messages.InCallback()) {
+        m_lent = m_judged = m_moves = m_holding = m_planThisStep = false;
+        m_change.clear();
+        m_mismatch.clear();
+    }
 }
 
 void CHostWatch::BeforeHost(const CDecodedRequest& request, bool readable, std::vector<std::string>& breaches) {
     m_messages.EnterCallback();
-    if (!readable || request.m_kind != ERequest::kGetActionPlan || request.m_flag != 0 || !m_lent) return;
+    m_pluginBreaches.clear();
+    if (!readable) return;
+    if (request.m_kind == ERequest::kSubmitPlan) {
+        if (!m_planThisStep) {
+            // A change on a plan this step did not lend: the watch no longer
+            // knows the host's plan, until the next plan text.
+            m_judged = false;
+            m_change.clear();
+            return;
+        }
+        // Several texts in one step apply one after the other, as one.
+        const char* text = request.m_submit->pszText;
+        if (!m_change.empty() && *text != '\0') m_change += ", ";
+        m_change += text;
+        std::string error;
+        if (m_judged && m_readable.m_kept && !m_change.empty() && ReadChange() &&
+            !ChangeFitsPlan(m_commands, static_cast<int>(m_spans.size()), error)) {
+            m_pluginBreaches.push_back(error);
+        }
+        return;
+    }
+    if (request.m_kind != ERequest::kGetActionPlan || request.m_flag != 0 || !m_lent) return;
     m_lent = false;
     Judge(JudgePlanTextUnchanged(m_lentText, *request.m_planText->ppText, m_lentAddress), breaches);
 }
 
+bool CHostWatch::ReadChange() {
+    if (m_change == m_readText) return m_readOk;
+    m_readText = m_change;
+    CChangeParse parse = ParseChangeText(m_readText);
+    m_readOk = parse.m_ok;
+    m_commands = std::move(parse.m_commands);
+    m_insertTexts.assign(m_commands.size(), std::string());
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        if (m_commands[i].m_kind == EChangeKind::kInsert) m_insertTexts[i] = FormatSkill(m_commands[i].m_skill);
+    }
+    return m_readOk;
+}
+
+bool CHostWatch::ExpectedPieces() {
+    m_expected.clear();
+    for (const CTextSpan& span : m_spans) m_expected.emplace_back(m_lentText.data() + span.m_begin, span.m_length);
+    if (m_change.empty()) return true;
+    for (std::size_t i = 0; i < m_commands.size(); ++i) {
+        const CChangeCommand& command = m_commands[i];
+        const int count = static_cast<int>(m_expected.size());
+        switch (command.m_kind) {
+            case EChangeKind::kSet:
+                return false;
+            case EChangeKind::kDelete: {
+                const int at = DeletePosition(command.m_index, count);
+                if (at >= 0) m_expected.erase(m_expected.begin() + at);
+                break;
+            }
+            case EChangeKind::kClear:
+                m_expected.clear();
+                break;
+            case EChangeKind::kInsert:
+                m_expected.insert(m_expected.begin() + InsertPosition(command.m_index, count), m_insertTexts[i]);
+                break;
+        }
+    }
+    return true;
+}
+
+bool CHostWatch::MatchesPieces(std::string_view text) const {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < m_expected.size(); ++i) {
+        if (i != 0) {
+            if (text.compare(at, 2, ", ") != 0) return false;
+            at += 2;
+        }
+        if (text.compare(at, m_expected[i].size(), m_expected[i]) != 0) return false;
+        at += m_expected[i].size();
+    }
+    return at == text.size();
+}
+
+void CHostWatch::HoldMismatch(std::string_view text) {
+    CHostPlan before;
+    CHostPlan after;
+    JudgePlanTextReadable(m_lentText, before);
+    JudgePlanTextReadable(std::string(text), after);
+    const CRuleVerdict verdict = JudgeChange(before, m_change, after);
+    if (verdict.m_kept) return;
+    m_holding = true;
+    m_mismatch = verdict.m_what +
+                 "; the host held its plan in the next step without a change, so no move of its own explains it";
+}
+
 void CHostWatch::JudgePlanText(const char* text, std::vector<std::string>& breaches) {
     m_lent = true;
+    m_planThisStep = true;
     m_lentAddress = text;
     const std::string_view now = text != nullptr ? text : "";
-    if (m_judged && now == m_lentText) {
-        // The text judged last time, so the same verdict, and when it was
-        // readable, the plan in m_before: the usual host, whose plan stays
-        // as it is while the plug-in submits no change, costs no parse.
-        Judge(m_readable, breaches);
-        if (m_changed && m_readable.m_kept && !m_change.empty()) {
-            Judge(JudgeChange(m_before, m_change, m_before), breaches);
+    const bool noChange = m_change.empty();
+    // The plan the step before should have left: judged only for a host
+    // not known to move its plan on its own, and only for a change that
+    // reads; pieces for any change without a set, which keeps the stored
+    // skill's name.
+    const bool judging = m_judged && m_readable.m_kept && !m_moves && (noChange || ReadChange());
+    const bool sameText = m_judged && now == m_lentText;
+    const bool pieces = judging && !(sameText && noChange) && ExpectedPieces();
+    bool matched = false;
+    bool scanned = false;
+    if (sameText) {
+        // The text judged last time, so the same verdict: the usual host,
+        // whose plan stays as it is while the plug-in submits no change,
+        // costs no reading.
+        matched = noChange || (pieces && MatchesPieces(now));
+    } else if (pieces && MatchesPieces(now)) {
+        // Exactly the pieces, each a skill text already read: readable.
+        matched = true;
+        m_readable = CRuleVerdict{EHostRule::kPlanTextReadable, true, std::string()};
+    } else {
+        CParseError error;
+        scanned = true;
+        if (ScanPlanText(now, m_scanned, error)) {
+            m_readable = CRuleVerdict{EHostRule::kPlanTextReadable, true, std::string()};
+        } else {
+            CHostPlan unread;
+            m_readable = JudgePlanTextReadable(std::string(now), unread);
         }
-        m_changed = false;
-        return;
+        if (m_readable.m_kept && pieces) {
+            matched = m_scanned.size() == m_expected.size();
+            for (std::size_t i = 0; matched && i < m_expected.size(); ++i) {
+                matched = now.substr(m_scanned[i].m_begin, m_scanned[i].m_length) == m_expected[i];
+            }
+        }
     }
-    m_lentText.assign(now.data(), now.size());
-    CHostPlan plan;
-    m_readable = JudgePlanTextReadable(m_lentText, plan);
-    m_judged = true;
     Judge(m_readable, breaches);
-    if (m_changed && m_readable.m_kept) Judge(JudgeChange(m_before, m_change, plan), breaches);
-    m_changed = false;
-    if (m_readable.m_kept) m_before = std::move(plan);
+    if (judging && m_readable.m_kept) {
+        if (noChange && !matched) {
+            m_moves = true;
+            m_holding = false;
+            m_mismatch.clear();
+        } else if (noChange && m_holding && !m_spans.empty()) {
+            // Held as it was, and with skills to carry out: an empty plan
+            // that stays empty shows nothing of a host's moves.
+            Judge(CRuleVerdict{EHostRule::kChangeApplied, false, m_mismatch}, breaches);
+            m_holding = false;
+        } else if (!noChange && !matched && !m_holding) {
+            HoldMismatch(now);
+        }
+    }
+    if (!sameText) {
+        if (scanned) {
+            m_spans.swap(m_scanned);
+        } else {
+            // The pieces' places in the text they match.
+            m_spans.resize(m_expected.size());
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < m_expected.size(); ++i) {
+                m_spans[i] = CTextSpan{at, m_expected[i].size()};
+                at += m_expected[i].size() + 2;
+            }
+        }
+        m_lentText.assign(now.data(), now.size());
+        m_judged = true;
+    }
+    if (!m_readable.m_kept) m_spans.clear();
+    m_change.clear();
 }
 
 void CHostWatch::AfterHost(const CDecodedRequest& request, bool readable, const CPresentedCounts& presented,
@@ -82,10 +223,6 @@ void CHostWatch::AfterHost(const CDecodedRequest& request, bool readable, const 
     switch (request.m_kind) {
         case ERequest::kGetActionPlan:
             if (request.m_flag == 1) JudgePlanText(*request.m_planText->ppText, breaches);
-            return;
-        case ERequest::kSubmitPlan:
-            m_change = request.m_submit->pszText;
-            m_changed = true;
             return;
         case ERequest::kGetPlayerIds: {
             const PlayerIdsArgs& args = *request.m_playerIds;

@@ -3,16 +3,32 @@
 // them: the message rules, counts that agree and are not negative, ids given
 // once, a plan text left unchanged while lent, readable, and with the last
 // change applied. Rules that need marked records (an answer left unwritten)
-// are the probe's.
+// are the probe's. It also judges the one thing of the plug-in's side that
+// needs the host's plan: a change text whose commands lie outside the plan
+// of its step.
+//
+// change-applied holds a host to applying each submitted command by the
+// plan's index rules, and to nothing else. A game also drops the skills it
+// carried out from the front of its plan and adds skills of its own, which
+// can turn any plan into any other: the traffic tells a wrongly applied
+// change from a host's own moves only for a host that holds its plan. So
+// the watch learns from the steps in which the plug-in submitted no change
+// (nothing, or only empty texts): a plan text that differs from the one
+// before marks a host that moves its plan, and nothing of its changes is
+// judged for the rest of the session. A next plan that is not the change
+// applied is told only when the host held its plan, one with skills, in the
+// next step without a change, and never moved it in one before.
 #ifndef SKILLPLANNER_PLUGINS_LAYER_CHOSTWATCH_H
 #define SKILLPLANNER_PLUGINS_LAYER_CHOSTWATCH_H
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CDecodedRequest.h"
 #include "CHostPlan.h"
+#include "ChangeText.h"
 #include "HostRules.h"
 #include "RequestRecord.h"
 
@@ -22,6 +38,9 @@ public:
     void OnMessage(std::int32_t msg, const void* wparam, const void* lparam, std::vector<std::string>& breaches);
     // The request goes to the host now.
     void BeforeHost(const CDecodedRequest& request, bool readable, std::vector<std::string>& breaches);
+    // What the last BeforeHost found on the plug-in's side: a change text
+    // with a command outside the plan of its step.
+    const std::vector<std::string>& PluginBreaches() const { return m_pluginBreaches; }
     // The host's callback returned.
     void AfterHost(const CDecodedRequest& request, bool readable, const CPresentedCounts& presented,
                    std::vector<std::string>& breaches);
@@ -33,6 +52,18 @@ public:
 private:
     void Judge(const CRuleVerdict& verdict, std::vector<std::string>& breaches) const;
     void JudgePlanText(const char* text, std::vector<std::string>& breaches);
+    // The commands of m_change, read once for every distinct text: a plug-in
+    // submits much the same change step after step. False when it does not
+    // read, which the conversation rules report.
+    bool ReadChange();
+    // The pieces of the plan m_change gives when applied to the plan last
+    // read, into m_expected; false for a change the pieces cannot follow (a
+    // set, which keeps the stored skill's name) or one that does not apply.
+    bool ExpectedPieces();
+    bool MatchesPieces(std::string_view text) const;
+    // The plan that came against the one the change should have given, in
+    // the kit's words; only for a host not known to move, once.
+    void HoldMismatch(std::string_view text);
 
     // Whether any id stands twice in the lists, without the kit's set per
     // refresh; only then is the kit asked for its verdict. Lists in rising
@@ -43,19 +74,35 @@ private:
     CMessageRules m_messages;
     std::vector<CRuleVerdict> m_verdicts;  // kept, so that a message allocates nothing
     std::vector<std::int32_t> m_sortedIds;  // kept, so that a refresh allocates nothing
+    std::vector<std::string> m_pluginBreaches;
     std::int32_t m_idCounts[2] = {0, 0};
     std::int32_t m_flagCount = 0;
-    // The plan text lent at the flag-1 call, until the flag-0 call.
+    // The plan text lent at the flag-1 call, until the flag-0 call, and
+    // after it the last text judged, with its verdict and, when readable,
+    // where its skills stand.
     bool m_lent = false;
-    std::string m_lentText;  // also the last text judged readable or not
-    bool m_judged = false;   // m_lentText and m_readable hold a judged text
+    std::string m_lentText;
+    bool m_judged = false;
     CRuleVerdict m_readable;
+    std::vector<CTextSpan> m_spans;
     const char* m_lentAddress = nullptr;
-    // The plan the host handed over and the change submitted on it, to see
-    // the change applied in the next plan text.
-    bool m_changed = false;
-    CHostPlan m_before;
+    bool m_planThisStep = false;  // a plan text was lent in the current planning step
+    // The change texts submitted since that plan text, joined as the host
+    // applies them; empty for a step without a change.
     std::string m_change;
+    // m_change's last reading, and each insert's skill text.
+    std::string m_readText;
+    bool m_readOk = false;
+    std::vector<CChangeCommand> m_commands;
+    std::vector<std::string> m_insertTexts;
+    // The skill texts of the plan the change should give, in order, each in
+    // m_lentText or m_insertTexts.
+    std::vector<std::string_view> m_expected;
+    std::vector<CTextSpan> m_scanned;  // kept, so that reading a plan allocates nothing
+    // What the steps without a change showed, and a mismatch waiting for one.
+    bool m_moves = false;
+    bool m_holding = false;
+    std::string m_mismatch;
 };
 
 #endif  // SKILLPLANNER_PLUGINS_LAYER_CHOSTWATCH_H

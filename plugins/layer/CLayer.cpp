@@ -206,6 +206,7 @@ void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, CLayerH
 
     std::vector<std::string> hostBreaches;
     m_hostWatch.BeforeHost(request, readable, hostBreaches);
+    CountBreaches(kPlugin, name != nullptr ? name : "request", m_hostWatch.PluginBreaches());
     const IPCCallback host = m_host;
     hold.Unlock();
     if (host != nullptr) host(code, wparam, lparam);

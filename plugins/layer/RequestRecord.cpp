@@ -340,7 +340,8 @@ void AppendPlayerAnswer(CJsonLineWriter& out, const CPlayerImage& image) {
 }
 
 void CheckChangeText(const CDecodedRequest& request, std::vector<std::string>& defects) {
-    const CChangeParse parsed = ParseChangeText(request.m_submit->pszText);
+    CChangeParse parsed;
+    parsed.m_ok = ScanChangeText(request.m_submit->pszText, parsed.m_error);
     if (parsed.m_ok) return;
     defects.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
                       ": expected " + parsed.m_error.m_expected);

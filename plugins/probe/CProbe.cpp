@@ -8,15 +8,42 @@ namespace {
 
 // How far the probe looks for the plan text's NUL, and how many ids and
 // flags it asks for at most: a host's wild count costs no wild allocation.
+// A count above it is told, and its records are not asked for: an array
+// smaller than the count would be one the host writes past.
 constexpr std::size_t kPlanTextLimit = std::size_t{1} << 24;
-constexpr std::int32_t kMaxRecords = 1 << 16;
+constexpr std::int32_t kMaxRecords = 1 << 20;
+
+// Planning steps after the change steps in which the probe waits for the
+// world refresh a run needs, before it gives up on the world checks.
+constexpr std::size_t kRefreshWait = 20;
 
 const char* const kListNames[] = {"the first list", "the second list"};
 
-std::size_t Bounded(std::int32_t count) {
+// A count as the records to ask for: an unwritten or negative count asks
+// for none.
+std::size_t Records(std::int32_t count) {
     if (count == kMarkerInt || count < 0) return 0;
-    return static_cast<std::size_t>(std::min(count, kMaxRecords));
+    return static_cast<std::size_t>(count);
 }
+
+bool TooMany(std::int32_t count) { return count != kMarkerInt && count > kMaxRecords; }
+
+std::string TooManyText(std::int32_t count, const std::string& what) {
+    return "the host counted " + std::to_string(count) + " " + what + ", more than the probe takes (" +
+           std::to_string(kMaxRecords) + "); it asked for none of them";
+}
+
+bool SamePlan(const CHostPlan& a, const CHostPlan& b) {
+    if (a.GetCount() != b.GetCount()) return false;
+    for (int i = 0; i < a.GetCount(); ++i) {
+        if (!(a.GetAt(i) == b.GetAt(i))) return false;
+    }
+    return true;
+}
+
+const EHostRule kWorldRules[] = {EHostRule::kCountsWritten,  EHostRule::kCountsAgree,   EHostRule::kNegativeCounts,
+                                 EHostRule::kDuplicateIds,   EHostRule::kIdsWritten,    EHostRule::kPlayersWritten,
+                                 EHostRule::kFlagsWritten,   EHostRule::kVectorsWritten};
 
 // Leaves the callback on every way out, a host's exception included.
 class CInCallback {
@@ -90,6 +117,14 @@ void CProbe::Restart() {
     m_pending = false;
     m_submittedTo = CHostPlan();
     m_submitted.clear();
+    m_observing = false;
+    m_observedFrom = CHostPlan();
+    m_moved.clear();
+    m_heldSteps = 0;
+    m_mismatches.clear();
+    m_changeEnd.clear();
+    m_stepsAfterChanges = 0;
+    m_worldEnded = false;
 }
 
 void CProbe::PlanningStep() {
@@ -123,28 +158,89 @@ void CProbe::PlanningStep() {
     Judge(JudgeStateAnswered(state));
     ++m_steps;
 
-    if (m_pending && known) {
-        CRuleVerdict verdict = JudgeChange(m_submittedTo, m_submitted, plan);
-        m_report.Finish(CheckIndex(ChangeSteps()[m_nextStep].m_name), verdict);
-        m_pending = false;
-        ++m_nextStep;
+    if (!ChangeStepsDone() && !known) {
+        EndChangeSteps("the plan text of planning step " + std::to_string(m_steps) +
+                       (terminated.m_kept ? " does not read (plan-text-readable)" : " has no NUL (plan-text-terminated)") +
+                       ", and every change step needs the host's plan");
     }
-    std::string change;
-    if (known && !m_pending && m_nextStep < m_changeSteps) {
-        change = ChangeSteps()[m_nextStep].m_make(plan);
-        m_submittedTo = plan;
-        m_submitted = change;
-        m_pending = true;
-    }
+    const std::string change = ChangeStepsDone() ? std::string() : NextChange(plan);
     if (ChangeStepsDone()) {
         Complete(EHostRule::kPlanTextTerminated);
         Complete(EHostRule::kPlanTextUnchanged);
         Complete(EHostRule::kPlanTextReadable);
         Complete(EHostRule::kStateAnswered);
+        if (m_refreshes < kRefreshesNeeded && ++m_stepsAfterChanges > kRefreshWait) EndWorldChecks();
     }
     CompleteRunIfDone();
     SendLog();
     Submit(change);
+}
+
+std::string CProbe::NextChange(const CHostPlan& plan) {
+    if (m_pending) {
+        // Judged now, told once the run shows whether the host moves its
+        // plan on its own; this step submits nothing, so that the next shows
+        // what the host does to a plan it was asked to leave alone.
+        CRuleVerdict verdict = JudgeChange(m_submittedTo, m_submitted, plan);
+        const std::size_t check = CheckIndex(ChangeSteps()[m_nextStep].m_name);
+        if (verdict.m_kept) {
+            m_report.Finish(check, verdict);
+        } else {
+            m_mismatches.emplace_back(check, std::move(verdict));
+        }
+        m_pending = false;
+        ++m_nextStep;
+        m_observing = true;
+        m_observedFrom = plan;
+        if (ChangeStepsDone()) ResolveMismatches();
+        return std::string();
+    }
+    // An empty plan that stays empty shows nothing of a host that drops
+    // skills from the front.
+    if (m_observing && SamePlan(m_observedFrom, plan) && plan.GetCount() > 0) ++m_heldSteps;
+    if (m_observing && !SamePlan(m_observedFrom, plan) && m_moved.empty()) {
+        m_moved = "in planning step " + std::to_string(m_steps - 1) + ", which submitted no change, its plan of " +
+                  std::to_string(m_observedFrom.GetCount()) + " skills became the " +
+                  std::to_string(plan.GetCount()) + " skills of step " + std::to_string(m_steps);
+    }
+    m_observing = false;
+    std::string change = ChangeSteps()[m_nextStep].m_make(plan);
+    m_submittedTo = plan;
+    m_submitted = change;
+    m_pending = true;
+    return change;
+}
+
+void CProbe::ResolveMismatches() {
+    for (const auto& mismatch : m_mismatches) {
+        const std::string unapplied = "the plan was not the change applied (" + mismatch.second.m_what + "), but ";
+        if (!m_moved.empty()) {
+            m_report.Skip(mismatch.first, unapplied + "the host moves its plan on its own (" + m_moved +
+                                              "): this check needs a host that holds its plan while probed");
+        } else if (m_heldSteps == 0) {
+            m_report.Skip(mismatch.first, unapplied + "the host's plan was empty in every step after one without a "
+                                                      "change, which shows nothing of whether it moves its plan on "
+                                                      "its own: this check needs a host that holds its plan while "
+                                                      "probed");
+        } else {
+            m_report.Finish(mismatch.first, mismatch.second);
+        }
+    }
+    m_mismatches.clear();
+}
+
+void CProbe::EndChangeSteps(const std::string& why) {
+    m_changeEnd = why;
+    m_pending = false;
+    ResolveMismatches();
+    for (const CChangeStep& step : ChangeSteps()) m_report.NotReachedCheck(CheckIndex(step.m_name), why);
+}
+
+void CProbe::EndWorldChecks() {
+    m_worldEnded = true;
+    const std::string why = "no world refresh came in the " + std::to_string(kRefreshWait) +
+                            " planning steps after the change steps; the world checks need one";
+    for (const EHostRule rule : kWorldRules) m_report.NotReachedCheck(CheckIndex(rule), why);
 }
 
 void CProbe::Refresh() {
@@ -155,7 +251,7 @@ void CProbe::Refresh() {
     ++m_refreshes;
     if (m_refreshes >= kRefreshesNeeded) {
         Complete(EHostRule::kCountsWritten);
-        Complete(EHostRule::kCountsAgree);
+        Complete(EHostRule::kCountsAgree, "no exchange had a second call");
         Complete(EHostRule::kNegativeCounts);
         Complete(EHostRule::kDuplicateIds);
         Complete(EHostRule::kIdsWritten, "the host gave no player ids");
@@ -174,15 +270,23 @@ void CProbe::AskIds(std::vector<std::int32_t> (&ids)[2]) {
     Judge(JudgeCountsWritten(counts, 2));
     Judge(JudgeNegativeCounts(counts, 2));
     const std::int32_t first[2] = {counts[0], counts[1]};
+    for (int list = 0; list < 2; ++list) {
+        if (!TooMany(first[list])) continue;
+        const std::string why = TooManyText(first[list], std::string("ids in ") + kListNames[list]);
+        m_report.Skip(CheckIndex(EHostRule::kIdsWritten), why);
+        m_report.Skip(CheckIndex(EHostRule::kDuplicateIds), why);
+        m_report.Skip(CheckIndex(EHostRule::kPlayersWritten), why);
+        return;
+    }
     // Never null, even for a count of 0.
     std::vector<std::int32_t> arrays[2];
-    for (int list = 0; list < 2; ++list) arrays[list].assign(std::max<std::size_t>(Bounded(first[list]), 1), kMarkerInt);
+    for (int list = 0; list < 2; ++list) arrays[list].assign(std::max<std::size_t>(Records(first[list]), 1), kMarkerInt);
     args.pIds1 = arrays[0].data();
     args.pIds2 = arrays[1].data();
     Ask(IPC_GET_PLAYER_IDS, nullptr, &args);
     Judge(JudgeCountsAgree(first, counts, 2));
     for (int list = 0; list < 2; ++list) {
-        arrays[list].resize(Bounded(first[list]));
+        arrays[list].resize(Records(first[list]));
         Judge(JudgeIdsWritten(arrays[list].data(), arrays[list].size(), kListNames[list]));
     }
     if (!arrays[0].empty() || !arrays[1].empty()) m_judged[CheckIndex(EHostRule::kIdsWritten)] = true;
@@ -221,7 +325,11 @@ void CProbe::AskFlags() {
     Judge(JudgeCountsWritten(&count, 1));
     Judge(JudgeNegativeCounts(&count, 1));
     const std::int32_t given = count;
-    const std::size_t n = Bounded(given);
+    if (TooMany(given)) {
+        m_report.Skip(CheckIndex(EHostRule::kFlagsWritten), TooManyText(given, "flags"));
+        return;
+    }
+    const std::size_t n = Records(given);
     if (n == 0) return;
     std::vector<std::int32_t> ids(n, kMarkerInt);
     std::vector<IPCVector3D> vectors(2 * n, IPCVector3D{});
@@ -278,7 +386,7 @@ void CProbe::Complete(EHostRule rule, const char* nothingJudged) {
 }
 
 void CProbe::CompleteRunIfDone() {
-    if (!ChangeStepsDone() || m_refreshes < kRefreshesNeeded) return;
+    if (!ChangeStepsDone() || (m_refreshes < kRefreshesNeeded && !m_worldEnded)) return;
     Complete(EHostRule::kNoNestedMessage);
     Complete(EHostRule::kOneThread);
     if (m_report.AllFinished()) m_report.Summarize();
@@ -293,6 +401,7 @@ void CProbe::SendLog() {
 }
 
 std::string CProbe::Reached() const {
-    return std::to_string(m_steps) + " of " + std::to_string(PlanningStepsNeeded()) + " planning steps and " +
-           std::to_string(m_refreshes) + " of " + std::to_string(kRefreshesNeeded) + " refreshes";
+    return std::to_string(m_steps) + " planning steps (a run needs " + std::to_string(PlanningStepsNeeded()) +
+           ") and " + std::to_string(m_refreshes) + (m_refreshes == 1 ? " refresh" : " refreshes") + " (it needs " +
+           std::to_string(kRefreshesNeeded) + ")";
 }

@@ -7,7 +7,8 @@
 //
 // A run: IPC_CREATE, then PlanningStepsNeeded() planning steps and
 // kRefreshesNeeded refreshes, in any order. A planning step whose plan text
-// cannot be read submits nothing and the change step waits for the next.
+// cannot be read ends the change steps: each is NOT REACHED, with why, and
+// the summary follows once the world checks are done.
 // Messages from inside the host's callback are judged and otherwise ignored.
 #ifndef SKILLPLANNER_PROBE_CPROBE_H
 #define SKILLPLANNER_PROBE_CPROBE_H
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CHostPlan.h"
@@ -47,7 +49,16 @@ private:
     // warning that there was nothing to judge.
     void Complete(EHostRule rule, const char* nothingJudged = nullptr);
     void CompleteRunIfDone();
-    bool ChangeStepsDone() const { return m_nextStep >= m_changeSteps && !m_pending; }
+    bool ChangeStepsDone() const { return (m_nextStep >= m_changeSteps && !m_pending) || !m_changeEnd.empty(); }
+    // The step's change text: the next change step's, or none in the step
+    // that judges one.
+    std::string NextChange(const CHostPlan& plan);
+    // Every change step judged, or none can be: the plans that were not the
+    // change applied are FAILs for a host seen holding its plan, SKIPs for
+    // one seen moving it or never seen with a plan to move.
+    void ResolveMismatches();
+    void EndChangeSteps(const std::string& why);
+    void EndWorldChecks();
     void SendLog();
     std::string Reached() const;
 
@@ -66,6 +77,19 @@ private:
     bool m_pending = false;      // a submitted change step waits for its plan
     CHostPlan m_submittedTo;     // the plan the pending change was made for
     std::string m_submitted;
+    // After each change step the probe submits no change for a step: a plan
+    // that differs from the one before is a host that moves its plan on its
+    // own, and m_moved says where it was seen first.
+    bool m_observing = false;
+    CHostPlan m_observedFrom;
+    std::string m_moved;
+    std::size_t m_heldSteps = 0;  // steps that showed a plan of skills held as it was
+    // Change steps whose next plan was not the change applied, told when the
+    // change steps end.
+    std::vector<std::pair<std::size_t, CRuleVerdict>> m_mismatches;
+    std::string m_changeEnd;  // why the change steps ended before the last
+    std::size_t m_stepsAfterChanges = 0;
+    bool m_worldEnded = false;  // the world checks given up for want of a refresh
 };
 
 #endif  // SKILLPLANNER_PROBE_CPROBE_H

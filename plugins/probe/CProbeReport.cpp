@@ -66,7 +66,7 @@ CProbeReport::~CProbeReport() {
 void CProbeReport::Restart() {
     m_finished.assign(m_finished.size(), false);
     m_log.clear();
-    m_passed = m_failed = m_warnings = 0;
+    m_passed = m_failed = m_warnings = m_skipped = m_notReached = 0;
     m_summarized = false;
 }
 
@@ -99,6 +99,28 @@ void CProbeReport::Unjudged(std::size_t check, const std::string& why) {
     Record(check, "WARN", line);
 }
 
+void CProbeReport::Skip(std::size_t check, const std::string& why) {
+    if (check >= m_finished.size() || m_finished[check]) return;
+    m_finished[check] = true;
+    if (!Selected(check)) return;
+    ++m_skipped;
+    std::string line = "SKIP " + ProbeChecks()[check].m_name + ": " + why;
+    if (line.size() > kMaxLogText) line.resize(kMaxLogText);
+    Record(check, "SKIP", line);
+}
+
+void CProbeReport::NotReachedCheck(std::size_t check, const std::string& why) {
+    if (check >= m_finished.size() || m_finished[check]) return;
+    m_finished[check] = true;
+    if (!Selected(check)) return;
+    ++m_notReached;
+    const std::string& name = ProbeChecks()[check].m_name;
+    std::string line = "NOT REACHED " + name + ": " + why;
+    if (line.size() > kMaxLogText) line.resize(kMaxLogText);
+    m_log.push_back(line);
+    WriteLine("{\"event\":\"not_reached\",\"check\":" + JsonText(name) + ",\"line\":" + JsonText(line) + "}");
+}
+
 void CProbeReport::Record(std::size_t check, const char* result, const std::string& line) {
     m_log.push_back(line);
     WriteLine("{\"event\":\"check\",\"check\":" + JsonText(ProbeChecks()[check].m_name) + ",\"result\":\"" +
@@ -115,12 +137,15 @@ bool CProbeReport::AllFinished() const {
 void CProbeReport::Summarize() {
     if (m_summarized) return;
     m_summarized = true;
-    const std::string line = "probe: " + std::to_string(m_passed) + " passed, " + std::to_string(m_failed) +
-                             " failed, " + std::to_string(m_warnings) + " warnings";
+    std::string line = "probe: " + std::to_string(m_passed) + " passed, " + std::to_string(m_failed) + " failed, " +
+                       std::to_string(m_warnings) + " warnings";
+    if (m_skipped != 0) line += ", " + std::to_string(m_skipped) + " skipped";
+    if (m_notReached != 0) line += ", " + std::to_string(m_notReached) + " not reached";
     m_log.push_back(line);
     WriteLine("{\"event\":\"summary\",\"passed\":" + std::to_string(m_passed) + ",\"failed\":" +
               std::to_string(m_failed) + ",\"warnings\":" + std::to_string(m_warnings) + ",\"line\":" +
-              JsonText(line) + "}");
+              JsonText(line) + ",\"skipped\":" + std::to_string(m_skipped) + ",\"not_reached\":" +
+              std::to_string(m_notReached) + "}");
 }
 
 void CProbeReport::NotReached(const std::string& reached) {

@@ -5,8 +5,8 @@
 // joined by commas) keeps the other checks out of both.
 //
 // The file's lines, one JSON object each, members in this order:
-//   {"event":"check","check":NAME,"result":"PASS"|"FAIL"|"WARN","line":LOG}
-//   {"event":"summary","passed":N,"failed":M,"warnings":K,"line":LOG}
+//   {"event":"check","check":NAME,"result":"PASS"|"FAIL"|"WARN"|"SKIP","line":LOG}
+//   {"event":"summary","passed":N,"failed":M,"warnings":K,"line":LOG,"skipped":S,"not_reached":R}
 //   {"event":"not_reached","check":NAME,"line":TEXT}
 // LOG is the log text as the host received it. A byte outside printable
 // ASCII is written \u00XX, XX its value, so every byte comes back as it was.
@@ -37,8 +37,15 @@ public:
     // Finishes a check that had nothing to judge in the run: a warning, so
     // that no PASS stands for a check that never ran.
     void Unjudged(std::size_t check, const std::string& why);
+    // Finishes a check that cannot be judged for this host: a skip, with why.
+    void Skip(std::size_t check, const std::string& why);
+    // Finishes a check the run can no longer reach, with why, in the log as
+    // well: the summary follows without waiting for it.
+    void NotReachedCheck(std::size_t check, const std::string& why);
     bool AllFinished() const;
-    // The last log text, once every check has finished.
+    // The last log text, once every check has finished: "probe: N passed, M
+    // failed, K warnings", then ", S skipped" and ", R not reached" when
+    // there are any.
     void Summarize();
     // At IPC_DESTROY before the end: each pending check to the file and to
     // standard error, with what the run reached.
@@ -60,6 +67,8 @@ private:
     int m_passed = 0;
     int m_failed = 0;
     int m_warnings = 0;
+    int m_skipped = 0;
+    int m_notReached = 0;
     bool m_summarized = false;
     std::FILE* m_file = nullptr;
 };

@@ -93,7 +93,7 @@ std::vector<CProbeCheck> MakeChecks() {
 
 const std::vector<CChangeStep>& ChangeSteps() { return kSteps; }
 
-std::size_t PlanningStepsNeeded() { return kSteps.size() + 1; }
+std::size_t PlanningStepsNeeded() { return 2 * kSteps.size(); }
 
 const std::vector<CProbeCheck>& ProbeChecks() {
     static const std::vector<CProbeCheck> kChecks = MakeChecks();

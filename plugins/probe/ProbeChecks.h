@@ -29,8 +29,9 @@ struct CChangeStep {
 // The change steps, in the order the probe submits them.
 const std::vector<CChangeStep>& ChangeSteps();
 
-// Planning steps a whole run needs: one per change step, and one more that
-// judges the last; and world refreshes.
+// Planning steps a whole run needs: two per change step, one that submits
+// it and one that judges it and submits nothing, so that the step after
+// shows whether the host moves its plan on its own; and world refreshes.
 std::size_t PlanningStepsNeeded();
 constexpr std::size_t kRefreshesNeeded = 1;
 

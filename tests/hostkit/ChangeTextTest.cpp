@@ -47,6 +47,8 @@ TEST(ChangeText, ReadsWhatThePlugInWrites) {
         const CChangeParse parse = ParseChangeText(c.m_text);
         ASSERT_TRUE(parse.m_ok) << c.m_text << ": " << parse.m_error.m_expected;
         EXPECT_EQ(Describe(parse), c.m_commands) << c.m_text;
+        CParseError error;
+        EXPECT_TRUE(ScanChangeText(c.m_text, error)) << c.m_text << ": the scan reads what the parse reads";
     }
 }
 
@@ -83,6 +85,10 @@ TEST(ChangeText, ReportsWhereAndWhatItExpected) {
         EXPECT_EQ(parse.m_error.m_position, c.m_position) << c.m_text;
         EXPECT_NE(parse.m_error.m_expected.find(c.m_expected), std::string::npos)
             << c.m_text << ": " << parse.m_error.m_expected;
+        CParseError error;
+        EXPECT_FALSE(ScanChangeText(c.m_text, error)) << c.m_text;
+        EXPECT_EQ(error.m_position, parse.m_error.m_position) << c.m_text;
+        EXPECT_EQ(error.m_expected, parse.m_error.m_expected) << c.m_text;
     }
 }
 

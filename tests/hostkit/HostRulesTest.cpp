@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -32,6 +33,27 @@ TEST(PlanText, ReadsSkillTextsExactlyWhateverStandsBetweenThem) {
         {"Kick(\" a, b \", \"say \"\"hi\"\"\")", "Kick(\" a, b \", \"say \"\"hi\"\"\")"},
     };
     for (const CCase& c : cases) EXPECT_EQ(PlanOf(c.m_text).ToText(), c.m_skills) << c.m_text;
+}
+
+// The scan reads as the parse does and says where each skill text stands.
+TEST(PlanText, ScanFindsTheSkillTextsTheParseReads) {
+    const char* const texts[] = {"", " ,\n ", "Kick(\"f\"), GoToPoint(\"1\", \"2\")", "Kick(\"f\")GoToPoint()\n\nStandUp(\"x\"), ",
+                                 "Kick(\" a, b \", \"say \"\"hi\"\"\")", "Kick(\"f\"", "Kick(\"f), GoToPoint()", "Kick(f)"};
+    for (const std::string text : texts) {
+        const CPlanParse parse = ParsePlanText(text);
+        std::vector<CTextSpan> spans;
+        CParseError error;
+        ASSERT_EQ(ScanPlanText(text, spans, error), parse.m_ok) << text;
+        if (!parse.m_ok) {
+            EXPECT_EQ(error.m_position, parse.m_error.m_position) << text;
+            EXPECT_TRUE(spans.empty());
+            continue;
+        }
+        ASSERT_EQ(spans.size(), parse.m_skills.size()) << text;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(text.substr(spans[i].m_begin, spans[i].m_length), FormatSkill(parse.m_skills[i])) << text;
+        }
+    }
 }
 
 TEST(PlanText, ReportsWhereItStoppedReading) {
@@ -79,6 +101,18 @@ TEST(JudgeChange, HoldsTheHostToThePlanRules) {
     }
 }
 
+// A skill that differs is told as the skill; a count that differs as the
+// count.
+TEST(JudgeChange, TellsACountApartFromASkill) {
+    const CHostPlan before = PlanOf("Kick(\"a\"), Kick(\"b\"), Kick(\"c\"), Kick(\"d\")");
+    EXPECT_EQ(JudgeChange(before, "insert 4 GoToPoint(\"1\")",
+                          PlanOf("Kick(\"a\"), Kick(\"b\"), Kick(\"c\"), Kick(\"d\"), Kick(\"f\")"))
+                  .m_what,
+              "after \"insert 4 GoToPoint(\"1\")\" skill 4 is Kick(\"f\"), not GoToPoint(\"1\")");
+    EXPECT_EQ(JudgeChange(before, "delete 0", before).m_what,
+              "after \"delete 0\" the plan became 4 skills, not 3; at index 0 stands Kick(\"a\"), not Kick(\"b\")");
+}
+
 TEST(JudgeChange, ShortensLongValuesInWhatItTells) {
     const std::string big(70000, 'v');
     const CRuleVerdict verdict = JudgeChange(PlanOf(""), "insert 0 Kick(\"" + big + "\")", PlanOf(""));
@@ -101,6 +135,20 @@ TEST(Markers, OneMistakeBreaksOneRule) {
     vector.tag = 0;
     EXPECT_TRUE(JudgeVectorWritten(vector, "v").m_kept);
     for (const unsigned char byte : vector.reserved) EXPECT_EQ(byte, 0) << "the reserved bytes are no member";
+
+    // A host whose record lacks the reserved bytes writes x, y, z and tag 8
+    // bytes early: told as the layout it got wrong, not as a tag forgotten.
+    struct CShortVector {
+        double x, y, z;
+        std::int32_t tag;
+    };
+    IPCVector3D shifted{};
+    FillMarker(shifted);
+    const CShortVector written{1.5, -2.0, 0.25, 7};
+    std::memcpy(&shifted, &written, offsetof(CShortVector, tag) + sizeof written.tag);
+    const std::string what = JudgeVectorWritten(shifted, "flag 0's first vector").m_what;
+    EXPECT_EQ(what.rfind("the host wrote flag 0's first vector 8 bytes early", 0), 0u) << what;
+    EXPECT_NE(what.find("x starts at byte 8"), std::string::npos) << what;
 
     double scalar = MarkerDouble();
     IPCVector3D vec1{};
@@ -135,12 +183,19 @@ TEST(WorldAnswers, CountsAndIds) {
     const std::int32_t first[] = {2, 1};
     const std::int32_t raised[] = {2, 3};
     EXPECT_TRUE(JudgeCountsAgree(first, first, 2).m_kept);
-    EXPECT_EQ(JudgeCountsAgree(first, raised, 2).m_what, "the second call changed the count of the second list from 1 to 3");
+    EXPECT_EQ(JudgeCountsAgree(first, raised, 2).m_what,
+              "the second IPC_GET_PLAYER_IDS call changed the count of the second list from 1 to 3");
+    const std::int32_t flags[] = {1};
+    const std::int32_t moreFlags[] = {2};
+    EXPECT_EQ(JudgeCountsAgree(flags, moreFlags, 1).m_what, "the second IPC_GET_FLAGS call changed the count from 1 to 2");
 
     const std::int32_t unwritten[] = {2, kMarkerInt};
     EXPECT_FALSE(JudgeCountsWritten(unwritten, 2).m_kept);
     const std::int32_t negative[] = {-1};
-    EXPECT_EQ(JudgeNegativeCounts(negative, 1).m_what, "the host gave a count of -1");
+    EXPECT_EQ(JudgeNegativeCounts(negative, 1).m_what, "the host gave the count of -1 in the first IPC_GET_FLAGS call");
+    const std::int32_t negativeSecond[] = {0, -2};
+    EXPECT_EQ(JudgeNegativeCounts(negativeSecond, 2).m_what,
+              "the host gave the count of the second list of -2 in the first IPC_GET_PLAYER_IDS call");
     EXPECT_EQ(HostRuleInfo(EHostRule::kNegativeCounts).m_class, ERuleClass::kWarn);
 
     const std::int32_t ids1[] = {4, 7, 4};

@@ -6,8 +6,11 @@
 
 // The probe library, as the build made it.
 constexpr const char* kProbePath = SKILLPLANNER_PROBE_PATH;
+// The layer, and the real plug-in it may stand in front of.
+constexpr const char* kLayerPath = SKILLPLANNER_LAYER_PATH;
+constexpr const char* kPluginPath = SKILLPLANNER_PLUGIN_PATH;
 // Planning steps and refreshes of a whole run.
-constexpr int kProbeSteps = 18;
+constexpr int kProbeSteps = 34;
 
 // Create, callback, one refresh, the planning steps, destroy; stopAfter
 // planning steps when it is smaller.
