@@ -17,7 +17,7 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skillplanner)
 
 # Named one by one: a stray file lying in docs/ or scenarios/ stays out.
-set(_docs host-authors.md protocol.md planhost.md validator.md report.md layer.md)
+set(_docs host-authors.md plugin-authors.md troubleshooting.md protocol.md planhost.md validator.md report.md layer.md)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/host-authors-README.md DESTINATION . RENAME README.md)
 else()
@@ -25,7 +25,7 @@ else()
   # README points at sources the package does not hold.
   install(FILES ${PROJECT_SOURCE_DIR}/docs/package-README.md DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR} RENAME README.md)
   install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR})
-  list(APPEND _docs plugin-authors.md benchmarks.md bench-planning.svg)
+  list(APPEND _docs benchmarks.md bench-planning.svg)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${SKILLPLANNER_INSTALL_DOCDIR})
 list(TRANSFORM _docs PREPEND ${PROJECT_SOURCE_DIR}/docs/)
@@ -57,6 +57,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/plugin-kit/SkillplannerPlugin.cmake
   ${PROJECT_SOURCE_DIR}/cmake/plugin-kit/DllMain.c ${PROJECT_SOURCE_DIR}/cmake/plugin-kit/exports.def
   ${PROJECT_SOURCE_DIR}/src/plugin/exports.map
   DESTINATION ${SKILLPLANNER_INSTALL_CMAKEDIR})
+if(WIN32)
+  # The archive's examples build with its own toolchain file.
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/plugin-kit/i686-w64-mingw32.cmake DESTINATION ${SKILLPLANNER_INSTALL_CMAKEDIR})
+endif()
 
 # Both name the plug-in's file, which only the generator knows; hence the
 # second pass through file(GENERATE).
