@@ -25,7 +25,10 @@ std::string LastErrorText(const std::string& path) {
         code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string reason = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
     LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    // Its closing period too: the advice follows.
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+        reason.pop_back();
+    }
     for (std::size_t at = reason.find("%1"); at != std::string::npos; at = reason.find("%1", at + path.size())) {
         reason.replace(at, 2, path);
     }

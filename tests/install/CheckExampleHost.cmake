@@ -17,7 +17,7 @@ endfunction()
 
 if(WAY STREQUAL find_package)
   if(WIN32)
-    message("SKIP: the Windows archive ships no CMake package; hosts load the DLL beside them")
+    message("SKIP: the zip's CMake package is used with its own toolchain file; the zip leg builds the example host that way (zip.examples)")
     return()
   endif()
   set(_configure ${CMAKE_COMMAND} -S ${_source} -B ${_build} -G ${GENERATOR}

@@ -32,6 +32,10 @@
 
 namespace {
 
+// A library deliberately never unloaded, not even at exit (the process ends
+// soon), held where a leak checker sees that it is not lost.
+CPluginLibrary* g_neverUnloaded = nullptr;
+
 int Fail(const std::string& message) {
     std::cerr << "planhost: " << EscapeForTerminal(message) << '\n';
     return kExitBadInput;
@@ -148,7 +152,7 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     // In-process, the library stays too, so that a leak checker at the
     // process's end still finds the names of the plug-in's functions.
     if (threadsLeft || options.m_inProcess) {
-        library.release();  // deliberately never unloaded; the process ends soon
+        g_neverUnloaded = library.release();
     } else {
         progress.SetPhase(ESessionPhase::kUnloading);
         library.reset();
