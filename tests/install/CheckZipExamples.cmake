@@ -5,7 +5,8 @@
 # zip's toolchain file, writing nothing into examples/. Under wine the host
 # runs, and each plug-in DLL, exporting IPCProcessMsg alone and importing
 # only system DLLs, passes the validator with no FAIL and plays its scenario
-# as its golden trace says.
+# as its golden trace says. A plug-in with a DllMain of its own builds with
+# OWN_LOAD_ENTRY and keeps it.
 cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
 include(${CMAKE_CURRENT_LIST_DIR}/DocBlocks.cmake)
@@ -54,6 +55,35 @@ foreach(_dll plugin-c.dll plugin-cpp.dll build/plugin-c/plugin-c.dll build/plugi
     message(FATAL_ERROR "${_dll}:\n${_output}${_err}")
   endif()
 endforeach()
+
+# A plug-in that brings its own DllMain says OWN_LOAD_ENTRY, and gets no
+# second one.
+set(_own ${_out}/own-load-entry)
+file(MAKE_DIRECTORY ${_own})
+file(WRITE ${_own}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(own_load_entry LANGUAGES C)
+find_package(skillplanner REQUIRED)
+skillplanner_add_plugin(own OWN_LOAD_ENTRY ${_root}/examples/plugin-c/plugin.c own_entry.c)
+")
+file(WRITE ${_own}/own_entry.c "#include <windows.h>
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    (void)instance; (void)reason; (void)reserved;
+    return TRUE;
+}
+")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${_env} sh -c
+  "cmake -S . -B build -DCMAKE_TOOLCHAIN_FILE='${_root}/cmake/i686-w64-mingw32.cmake' -DCMAKE_PREFIX_PATH='${_root}' && cmake --build build && ${OBJDUMP} -t build/own.dll"
+  WORKING_DIRECTORY ${_own} RESULT_VARIABLE _status OUTPUT_VARIABLE _output ERROR_VARIABLE _err)
+string(FIND "${_output}" " _DllMain@12\n" _at)
+if(NOT _status EQUAL 0 OR _at EQUAL -1)
+  message(FATAL_ERROR "a plug-in with OWN_LOAD_ENTRY did not build with its own DllMain (${_status}):\n${_output}${_err}")
+endif()
+string(SUBSTRING "${_output}" 0 ${_at} _before)
+string(REGEX MATCHALL "\\(scl 103\\) \\(nx [0-9]+\\) 0x[0-9a-f]+ [^\n]+" _files "${_before}")
+list(GET _files -1 _file)
+if(NOT _file MATCHES " own_entry\\.c$")
+  message(FATAL_ERROR "with OWN_LOAD_ENTRY, _DllMain@12 comes from ${_file}, not from own_entry.c")
+endif()
 
 file(GLOB_RECURSE _after RELATIVE ${_root} ${_root}/examples/*)
 if(NOT _after STREQUAL _sources)
