@@ -2,7 +2,7 @@
 # Linux and Windows: the load entry, how exactly its exports are kept to the
 # chosen names, and which runtimes are linked in. Its own files sit on the
 # dispatch layer.
-set(SKILLPLANNER_LIBRARY_FILES plugin/Entry.cpp plugin/DllMain.cpp)
+set(SKILLPLANNER_LIBRARY_FILES plugin/Entry.cpp)
 
 # skillplanner_plugin_library(<name> EXPORTS <version script> [SOURCES <extra files...>] [STATIC_RUNTIME])
 #   A plug-in library built from the dispatch layer and the entry, exporting
@@ -19,7 +19,9 @@ function(skillplanner_plugin_library name)
     VISIBILITY_INLINES_HIDDEN ON)
 
   if(WIN32)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/plugin/DllMain.cpp)
+    # The load entry that the installed kit gives every plug-in built with
+    # skillplanner_add_plugin.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/plugin-kit/DllMain.c)
     # skillplanner.dll, not libskillplanner.dll; the host loads it by that name.
     set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "")
     # No C++ or GCC runtime DLL: only Windows system DLLs are imported. The

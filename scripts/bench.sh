@@ -9,6 +9,24 @@
 #   BENCH_PLOT         plot to write (default docs/bench-planning.svg)
 set -euo pipefail
 
+case "${1:-}" in
+  -h | --help)
+    cat <<USAGE
+usage: scripts/bench.sh [Google Benchmark flags]
+Builds the benchmarks (preset bench, Release) and runs them pinned to one core,
+then prints each figure beside its floor and redraws the plot; the flags go
+to the benchmark, e.g. --benchmark_filter=Planning. docs/benchmarks.md reads
+the tables.
+Environment:
+  BENCH_BUILD_DIR    build directory (default build/bench)
+  BENCH_CPU          core to pin to (default 2)
+  BENCH_REPETITIONS  repetitions of each benchmark (default 5; the fastest is reported)
+  BENCH_PLOT         plot to write (default docs/bench-planning.svg)
+USAGE
+    exit 0
+    ;;
+esac
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build/bench}
 cpu=${BENCH_CPU:-2}

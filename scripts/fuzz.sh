@@ -3,9 +3,25 @@
 # each for SECONDS_PER_TARGET seconds (default 60) on a fresh copy of its seed
 # corpus. Exits non-zero when any target finds a crash, a leak or a hang.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]
-# Logs and findings go to fuzz/work/<target>/ (git-ignored).
+# Logs and findings go to fuzz/work/<target>/ (git-ignored). JOBS sets the
+# build's jobs (default: the machine's processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+case "${1:-}" in
+  -h | --help)
+    cat <<USAGE
+usage: scripts/fuzz.sh [SECONDS_PER_TARGET]
+Builds the libFuzzer targets (preset fuzz, clang-14) and runs each for
+SECONDS_PER_TARGET seconds (default 60) on a fresh copy of its seed corpus,
+side by side. Logs and findings go to fuzz/work/TARGET/. Exits 1 when a target
+finds a crash, a leak, a timeout or an out-of-memory.
+Environment:
+  JOBS  build jobs (default: this machine's $(nproc) processors)
+USAGE
+    exit 0
+    ;;
+esac
 
 seconds="${1:-60}"
 targets=(fuzz_plan_reader fuzz_conversation fuzz_change_text)
@@ -14,7 +30,7 @@ targets=(fuzz_plan_reader fuzz_conversation fuzz_change_text)
 declare -A max_len=([fuzz_plan_reader]=4096 [fuzz_conversation]=8192 [fuzz_change_text]=4096)
 
 cmake --preset fuzz
-cmake --build --preset fuzz
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 
 work=fuzz/work
 status=0

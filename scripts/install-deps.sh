@@ -3,7 +3,7 @@
 # scripts/packages.txt lists them per leg.
 #   scripts/install-deps.sh --run    only what scripts/run.sh needs: the plug-in and planhost
 #   scripts/install-deps.sh          the native legs too: ci, asan, fuzz, bench
-#   scripts/install-deps.sh --cross  also the 32-bit legs: linux32, mingw32
+#   scripts/install-deps.sh --cross  also the 32-bit legs: linux32, mingw32, zip
 #   scripts/install-deps.sh LEG...   the legs named
 # scripts/run.sh and scripts/test.sh call it themselves when something is
 # missing. Runs apt-get as root, or through sudo; without either it names the
@@ -13,8 +13,21 @@ cd "$(dirname "$0")/.."
 source scripts/requirements.sh
 
 case "${1:-}" in
+  -h | --help)
+    cat <<USAGE
+usage: scripts/install-deps.sh [--run | --cross | LEG...]
+Installs the Debian packages that scripts/packages.txt lists per leg:
+  --run    only what scripts/run.sh needs: the plug-in and planhost
+  (none)   the native legs too: ci, asan, fuzz, bench
+  --cross  also the 32-bit legs: linux32, mingw32, zip
+  LEG...   the legs named
+Runs apt-get as root, or through sudo; without either it names the packages
+and the command to run, and fails.
+USAGE
+    exit 0
+    ;;
   --run) legs=(run) ;;
-  --cross) legs=(run ci asan fuzz bench linux32 mingw32) ;;
+  --cross) legs=(run ci asan fuzz bench linux32 mingw32 zip) ;;
   "") legs=(run ci asan fuzz bench) ;;
   -*) echo "usage: scripts/install-deps.sh [--run | --cross | LEG...]" >&2; exit 2 ;;
   *) legs=("$@") ;;

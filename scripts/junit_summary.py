@@ -46,6 +46,9 @@ def summarize(path):
 
 
 def main(argv):
+    if argv[1:] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return 0
     if len(argv) != 2:
         print("usage: scripts/junit_summary.py REPORT.xml", file=sys.stderr)
         return 2

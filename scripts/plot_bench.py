@@ -196,6 +196,9 @@ def svg_plot(runs, out_path):
 
 
 def main():
+    if sys.argv[1:] in (["-h"], ["--help"]):
+        print(__doc__.strip())
+        return
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     context, runs = load_runs(sys.argv[1])

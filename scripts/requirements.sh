@@ -84,6 +84,7 @@ missing_for_leg() {
       command -v python3 >/dev/null || echo "python3 (python3)"
       command -v chromium >/dev/null || echo "chromium (chromium)"
       command -v man >/dev/null || echo "man (man-db)"
+      command -v gdb >/dev/null || echo "gdb (gdb)"
       ;;
     asan)
       missing_for_leg ci
@@ -92,9 +93,10 @@ missing_for_leg() {
     linux32)
       missing_for_build
       compiles g++ -m32 || echo "g++ -m32 (g++-multilib)"
+      command -v gdb >/dev/null || echo "gdb (gdb)"
       missing_googletest_sources
       ;;
-    mingw32)
+    mingw32 | zip)
       missing_for_build
       local tool
       for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump i686-w64-mingw32-windres; do

@@ -8,6 +8,26 @@
 # build's progress and messages go to stderr, so that stdout is the trace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Answered here, before anything is built: planhost's own help needs a build.
+for arg in "$@"; do
+  case "$arg" in
+    -h | --help)
+      cat <<USAGE
+usage: scripts/run.sh [planhost options] [SCENARIO] [planhost options]
+Builds the plug-in and planhost (preset run, in build/run/: no tests, no
+GoogleTest) and plays SCENARIO against the plug-in, scenarios/kickoff.json
+when none is named; the trace goes to stdout, the build's progress to stderr.
+Every other argument goes to planhost, e.g. --json, --validate,
+--record FILE. planhost's options: build/run/src/planhost --help once built,
+or docs/planhost.md.
+Installs what the build lacks first (scripts/install-deps.sh --run).
+USAGE
+      exit 0
+      ;;
+  esac
+done
+
 source scripts/requirements.sh
 
 lacking=$(missing_for_build | joined)
@@ -41,7 +61,7 @@ args=("$@")
 needs_scenario=1
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[$i]}" in
-    --help | -h | --version) needs_scenario=0 ;;
+    --version) needs_scenario=0 ;;
     -?*) [[ "$valued" == *" ${args[$i]} "* ]] && i=$((i + 1)) ;;
     *) needs_scenario=0 ;;
   esac

@@ -5,17 +5,21 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-all_legs=(ci asan linux32 mingw32 fuzz)
+all_legs=(ci asan linux32 mingw32 zip fuzz)
 
 usage() {
   cat <<USAGE
-usage: scripts/test.sh [LEG...]
+usage: scripts/test.sh [-j N] [LEG...]
 Builds and runs the test legs named, or all of them in this order:
   ci       Linux x86_64, warnings are errors
   asan     AddressSanitizer and UndefinedBehaviorSanitizer
   linux32  32-bit Linux (g++ -m32)
   mingw32  the 32-bit Windows DLL and planhost.exe, tests and archive under wine
+  zip      the Windows zip packed, unpacked, and its example host and plug-ins
+           built from it with i686-w64-mingw32 and run under wine
   fuzz     a short run of every libFuzzer target
+  -j N     build and test jobs (default: \$JOBS, else this machine's $(nproc)
+           processors)
 Installs what the legs lack first (scripts/install-deps.sh). Each leg's output
 goes to build/test-report/LEG.log, its CTest JUnit report to
 build/test-report/LEG.xml; a failing leg prints the tail of its log.
@@ -23,20 +27,30 @@ The last two lines sum up: "tests: N passed, M failed, K skipped" for the
 tests of every leg, then "N passed, M failed" for the legs. Exits 1 when a
 leg failed.
 Environment:
+  JOBS          build and test jobs when -j is not given
   FUZZ_SECONDS  seconds each fuzz target runs (default 45)
   CI            when "true", a leg skipped for a missing tool fails the run
 USAGE
 }
 
 legs=()
-for arg in "$@"; do
-  case "$arg" in
+jobs=${JOBS:-}
+while [ $# -gt 0 ]; do
+  case "$1" in
     -h | --help) usage; exit 0 ;;
-    ci | asan | linux32 | mingw32 | fuzz) legs+=("$arg") ;;
-    *) echo "scripts/test.sh: unknown leg or option '$arg'" >&2; usage >&2; exit 2 ;;
+    -j) jobs=${2:-}; shift ;;
+    -j*) jobs=${1#-j} ;;
+    ci | asan | linux32 | mingw32 | zip | fuzz) legs+=("$1") ;;
+    *) echo "scripts/test.sh: unknown leg or option '$1'" >&2; usage >&2; exit 2 ;;
   esac
+  shift
 done
 [ ${#legs[@]} -gt 0 ] || legs=("${all_legs[@]}")
+jobs=${jobs:-$(nproc)}
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "scripts/test.sh: -j (or JOBS) needs a whole number of jobs, 1 or more; got '$jobs'" >&2
+  exit 2
+fi
 
 source scripts/requirements.sh
 
@@ -44,15 +58,23 @@ source scripts/requirements.sh
 # the counts.
 run_ctest_leg() {
   local leg=$1 junit=$2
-  cmake --preset "$leg" && cmake --build --preset "$leg" -j 8 &&
-    ctest --preset "$leg" -j 8 --output-junit "$PWD/$junit"
+  cmake --preset "$leg" && cmake --build --preset "$leg" -j "$jobs" &&
+    ctest --preset "$leg" -j "$jobs" --output-junit "$PWD/$junit"
+}
+
+# The mingw32 build (nothing to do after the mingw32 leg), packed, then the
+# tests of the zip as a Windows author unpacks it.
+run_zip_leg() {
+  local junit=$1
+  cmake --preset mingw32 && cmake --build --preset mingw32 -j "$jobs" && cpack --preset mingw32 &&
+    ctest --preset zip -j "$jobs" --output-junit "$PWD/$junit"
 }
 
 # Each fuzz target is one test: passed when scripts/fuzz.sh reports it ok.
 # No counts when no target ran (the fuzzers did not build).
 run_fuzz_leg() {
   local log=$1 counts=$2 ok failed status
-  bash scripts/fuzz.sh "${FUZZ_SECONDS:-45}" >"$log" 2>&1
+  JOBS=$jobs bash scripts/fuzz.sh "${FUZZ_SECONDS:-45}" >"$log" 2>&1
   status=$?
   ok=$(grep -c '^=== fuzz_[a-z_]*: ok$' "$log")
   failed=$(grep -c '^=== fuzz_[a-z_]*: FAILED' "$log")
@@ -87,13 +109,17 @@ for leg in "${legs[@]}"; do
   log=$report/$leg.log
   counts_file=$report/$leg.counts
   rm -f "$counts_file" "$report/$leg.xml"
-  echo "=== leg $leg (log: $log)"
+  echo "=== leg $leg (log: $log, $jobs jobs)"
   start=$SECONDS
   if [ "$leg" = fuzz ]; then
     run_fuzz_leg "$log" "$counts_file"
     ok=$?
   else
-    run_ctest_leg "$leg" "$report/$leg.xml" >"$log" 2>&1
+    if [ "$leg" = zip ]; then
+      run_zip_leg "$report/$leg.xml"
+    else
+      run_ctest_leg "$leg" "$report/$leg.xml"
+    fi >"$log" 2>&1
     ok=$?
     [ -f "$report/$leg.xml" ] && python3 scripts/junit_summary.py "$report/$leg.xml" >"$counts_file"
   fi

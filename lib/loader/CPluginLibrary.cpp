@@ -10,8 +10,14 @@
 
 namespace {
 
+// What to try when a library does not load: every program here that loads
+// a plug-in takes the path to load with --plugin.
+constexpr const char* kLoadAdvice = "; name the plug-in library to load with --plugin PATH";
+
 #if defined(_WIN32)
-std::string LastErrorText() {
+// Windows' reason for the last failure. Some reasons hold the insert "%1"
+// for the file ("Bad EXE format for %1."); the path takes its place.
+std::string LastErrorText(const std::string& path) {
     const DWORD code = GetLastError();
     char* text = nullptr;
     const DWORD length = FormatMessageA(
@@ -19,7 +25,13 @@ std::string LastErrorText() {
         code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string reason = length != 0 ? std::string(text, length) : "error " + std::to_string(code);
     LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    // Its closing period too: the advice follows.
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    for (std::size_t at = reason.find("%1"); at != std::string::npos; at = reason.find("%1", at + path.size())) {
+        reason.replace(at, 2, path);
+    }
     return reason;
 }
 #endif
@@ -37,13 +49,13 @@ std::unique_ptr<CPluginLibrary> CPluginLibrary::Open(const std::string& path, st
 #if defined(_WIN32)
     HMODULE module = LoadLibraryA(path.c_str());
     if (module == nullptr) {
-        error = "cannot load " + path + ": " + LastErrorText();
+        error = "cannot load " + path + ": " + LastErrorText(path) + kLoadAdvice;
         return nullptr;
     }
     auto entry =
         reinterpret_cast<IPCProcessMsgFn>(reinterpret_cast<void*>(GetProcAddress(module, "IPCProcessMsg")));
     if (entry == nullptr) {
-        error = path + " has no IPCProcessMsg: " + LastErrorText();
+        error = path + " has no IPCProcessMsg: " + LastErrorText(path);
         FreeLibrary(module);
         return nullptr;
     }
@@ -52,7 +64,7 @@ std::unique_ptr<CPluginLibrary> CPluginLibrary::Open(const std::string& path, st
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
-        error = std::string("cannot load ") + path + ": " + (reason != nullptr ? reason : "unknown reason");
+        error = std::string("cannot load ") + path + ": " + (reason != nullptr ? reason : "unknown reason") + kLoadAdvice;
         return nullptr;
     }
     dlerror();

@@ -11,7 +11,8 @@
 class CPluginLibrary {
 public:
     // Loads the library at path and looks up IPCProcessMsg. On failure returns
-    // null and puts the loader's reason into error.
+    // null and puts into error the path, the system's reason and, when the
+    // library did not load, what to try.
     static std::unique_ptr<CPluginLibrary> Open(const std::string& path, std::string& error);
 
     CPluginLibrary(const CPluginLibrary&) = delete;

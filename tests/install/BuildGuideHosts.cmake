@@ -4,26 +4,11 @@
 # blocks: a block opened with "```LANG NAME" is the file NAME, and the blocks
 # "```sh find_package" and "```sh pkg-config" are the commands. A host must
 # print the kick the plug-in plans.
+include(${CMAKE_CURRENT_LIST_DIR}/DocBlocks.cmake)
+
 function(build_guide_hosts prefix work)
-  # Read whole, not by lines: a list of lines would take the code's
-  # semicolons and a line's closing backslash for list syntax.
-  file(READ ${prefix}/share/doc/skillplanner/docs/host-authors.md _rest)
-  set(_names)
-  while(_rest MATCHES "\n```[a-z]+ ([A-Za-z_.-]+)\n")
-    set(_name ${CMAKE_MATCH_1})
-    string(FIND "${_rest}" "${CMAKE_MATCH_0}" _at)
-    string(LENGTH "${CMAKE_MATCH_0}" _length)
-    math(EXPR _at "${_at} + ${_length}")
-    string(SUBSTRING "${_rest}" ${_at} -1 _rest)
-    string(FIND "${_rest}" "\n```\n" _end)
-    if(_end LESS 0)
-      message(FATAL_ERROR "the guide's block ${_name} is not closed")
-    endif()
-    math(EXPR _end "${_end} + 1")
-    string(SUBSTRING "${_rest}" 0 ${_end} _block_${_name})
-    string(SUBSTRING "${_rest}" ${_end} -1 _rest)
-    list(APPEND _names ${_name})
-  endwhile()
+  read_doc_blocks(${prefix}/share/doc/skillplanner/docs/host-authors.md _block)
+  set(_names ${_block_NAMES})
   foreach(_needed host.c CMakeLists.txt find_package pkg-config)
     if(NOT _needed IN_LIST _names)
       message(FATAL_ERROR "the host authors' guide has no block named ${_needed} (found: ${_names})")

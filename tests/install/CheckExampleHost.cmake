@@ -17,7 +17,7 @@ endfunction()
 
 if(WAY STREQUAL find_package)
   if(WIN32)
-    message("SKIP: the Windows archive ships no CMake package; hosts load the DLL beside them")
+    message("SKIP: the zip's CMake package is used with its own toolchain file; the zip leg builds the example host that way (zip.examples)")
     return()
   endif()
   set(_configure ${CMAKE_COMMAND} -S ${_source} -B ${_build} -G ${GENERATOR}
@@ -37,9 +37,21 @@ elseif(WAY STREQUAL pkg_config)
     return()
   endif()
   find_program(_make NAMES make gmake REQUIRED)
+  # Run in its own folder, as make -C examples/c-host does, the Makefile
+  # builds out of it: into build/c-host beside examples/.
+  set(_copy ${_build}/tree/examples/c-host)
+  file(COPY ${_source}/ DESTINATION ${_copy})
+  file(GLOB _sources ${_copy}/*)
+  run_or_fail("building the example with pkg-config in its own folder"
+    ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/${PKGCONFIGDIR}
+    ${_make} -C ${_copy} CC=${C_COMPILER} "CFLAGS=${C_FLAGS}" "LDFLAGS=${EXE_LINKER_FLAGS}")
+  file(GLOB _after ${_copy}/*)
+  if(NOT _after STREQUAL _sources OR NOT EXISTS ${_build}/tree/build/c-host/c-host)
+    message(FATAL_ERROR "make -C examples/c-host left ${_after} in its folder, and no build/c-host/c-host beside it")
+  endif()
   run_or_fail("building the example with pkg-config"
     ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/${PKGCONFIGDIR}
-    ${_make} -C ${_build} -f ${_source}/Makefile SRCDIR=${_source}
+    ${_make} -C ${_build} -f ${_source}/Makefile
       CC=${C_COMPILER} "CFLAGS=${C_FLAGS}" "LDFLAGS=${EXE_LINKER_FLAGS}")
 elseif(WAY STREQUAL archive)
   # Beside the DLL, which LoadLibrary finds in the program's own directory.

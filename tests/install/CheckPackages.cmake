@@ -30,6 +30,16 @@ set(_sdk
   lib/cmake/skillplanner/skillplannerConfig.cmake
   lib/cmake/skillplanner/skillplannerConfigVersion.cmake
   ${PKGCONFIGDIR}/skillplanner.pc
+  ${PKGCONFIGDIR}/skillplanner-plugin.pc
+  lib/cmake/skillplanner/SkillplannerPlugin.cmake
+  lib/cmake/skillplanner/exports.map
+  share/skillplanner/examples/c-host/CMakeLists.txt
+  share/skillplanner/examples/plugin-c/CMakeLists.txt
+  share/skillplanner/examples/plugin-c/scenario.expected.jsonl
+  share/skillplanner/examples/plugin-cpp/CMakeLists.txt
+  share/skillplanner/examples/plugin-cpp/scenario.expected.jsonl
+  ${DOCDIR}/docs/plugin-authors.md
+  ${DOCDIR}/docs/troubleshooting.md
   ${DOCDIR}/README.md
   ${DOCDIR}/LICENSE
   ${DOCDIR}/docs/host-authors.md

@@ -63,7 +63,7 @@ if(WINDOWS)
   endforeach()
 
   # The runtime's DLL startup calls DllMain by its C name; when that name is
-  # not defined by DllMain.cpp, the runtime's empty default was linked.
+  # not defined by DllMain.c, the runtime's empty default was linked.
   objdump(-t symbols)
   string(FIND "${symbols}" " _DllMain@12\n" at)
   if(at EQUAL -1)
@@ -72,8 +72,8 @@ if(WINDOWS)
     string(SUBSTRING "${symbols}" 0 ${at} before)
     string(REGEX MATCHALL "\\(scl 103\\) \\(nx [0-9]+\\) 0x[0-9a-f]+ [^\n]+" files "${before}")
     list(GET files -1 file)
-    if(NOT file MATCHES " DllMain\\.cpp$")
-      problem("_DllMain@12 comes from ${file}, not from DllMain.cpp")
+    if(NOT file MATCHES " DllMain\\.c$")
+      problem("_DllMain@12 comes from ${file}, not from DllMain.c")
     endif()
   endif()
 endif()

@@ -121,6 +121,10 @@ const std::vector<COptionRow> kOptions = {
     {"--report", "FILE", "also write an HTML page of the run to FILE", kPlayMode,
      [](COptions& o, const char* v, std::string& e) { return StorePath("--report", v, o.m_report, e); }},
     {"--repeat", "N", "play the scenario's cycles N times (1 to 1000000000,\ndefault 1)", kPlayMode, StoreRepeat},
+    {"--in-process", nullptr,
+     "run the plug-in in planhost's own process, for a\ndebugger: no child, no timeout; every verdict line\n"
+     "says \"in-process: not a verdict\" and the exit status\nis 2",
+     kPlayMode, [](COptions& o, const char*, std::string&) { return o.m_inProcess = true; }},
     {"--timeout", "S",
      "end the run as a breach when one message does not\nreturn within S seconds (1 to 86400, default 10);\n"
      "with --validate, that check fails",

@@ -33,6 +33,7 @@ struct COptions {
     std::vector<std::string> m_onlyChecks;  // --only: with --validate, these checks alone
     std::vector<std::string> m_skipChecks;  // --skip: with --validate, all checks but these
     std::string m_replay;  // --replay: a layer's recording instead of a scenario
+    bool m_inProcess = false;  // --in-process: the run in this process, for a debugger; no verdict
 };
 
 // Returns false with the reason in error for a command line it cannot use.

@@ -20,6 +20,7 @@
 #include "CScenarioAnswers.h"
 #include "CTraceObserver.h"
 #include "EscapeForTerminal.h"
+#include "InProcess.h"
 #include "ExitStatus.h"
 #include "Options.h"
 #include "OwnThreads.h"
@@ -32,6 +33,10 @@
 #include "Validate.h"
 
 namespace {
+
+// A library deliberately never unloaded, not even at exit (the process ends
+// soon), held where a leak checker sees that it is not lost.
+CPluginLibrary* g_neverUnloaded = nullptr;
 
 int Fail(const std::string& message) {
     std::cerr << "planhost: " << EscapeForTerminal(message) << '\n';
@@ -176,8 +181,10 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     CScenarioAnswers answers(scenario.m_plan);
     const long long broken = PlayScenario(library->Entry(), scenario, options.m_repeat, answers, observer,
                                           MakeProgress(options.m_repeat), &watch);
-    if (threadsLeft) {
-        library.release();  // deliberately never unloaded; the process ends soon
+    // In-process, the library stays too, so that a leak checker at the
+    // process's end still finds the names of the plug-in's functions.
+    if (threadsLeft || options.m_inProcess) {
+        g_neverUnloaded = library.release();
     } else {
         progress.SetPhase(ESessionPhase::kUnloading);
         library.reset();
@@ -197,14 +204,15 @@ int PlayInChild(const COptions& options, const std::string& pluginPath, CChildRe
     if (report && !report->Finish(error)) return Fail(error);
 
     int status = kExitOk;
+    const char* const mark = options.m_inProcess ? kInProcessMark : "";
     if (broken != 0) {
-        std::cerr << "planhost: the plug-in broke the protocol " << broken << " time(s)\n";
+        std::cerr << "planhost: the plug-in broke the protocol " << broken << " time(s)" << mark << '\n';
         status = kExitBroken;
     }
     if (expecting) {
         // Under --quiet only a difference is worth a line.
         if (!matches || options.m_output != EOutput::kQuiet) {
-            std::cerr << "planhost: " << EscapeForTerminal(options.m_scenario) << ": " << difference << '\n';
+            std::cerr << "planhost: " << EscapeForTerminal(options.m_scenario) << ": " << difference << mark << '\n';
         }
         if (!matches) status = kExitBroken;
     }
@@ -285,6 +293,7 @@ int Run(int argc, char** argv) {
                                        return Fail("out of memory: the run needs more memory than this process can have");
                                    }
                                }};
+    if (options.m_inProcess) return RunInProcess(work);
     if (child) RunAsChild(work);
     return JudgeRun(Supervise(work, supervision), supervision, &options);
 }
