@@ -4,9 +4,10 @@
 # there. Nothing here installs anything.
 
 # The Debian packages LEG... need (scripts/packages.txt), one a line, each
-# once. Fails, naming it, on a leg the list does not know.
+# once; a word "@OTHER" stands for OTHER's packages. Fails, naming it, on a
+# leg the list does not know.
 packages_for() {
-  local list leg line words=()
+  local list leg line word words=()
   list="$(dirname "${BASH_SOURCE[0]}")/packages.txt"
   for leg in "$@"; do
     line=$(grep -m 1 "^$leg:" "$list") || {
@@ -14,7 +15,13 @@ packages_for() {
       return 1
     }
     read -ra line <<<"${line#*:}"
-    words+=("${line[@]}")
+    for word in "${line[@]}"; do
+      if [[ $word == @* ]]; then
+        words+=($(packages_for "${word#@}")) || return 1
+      else
+        words+=("$word")
+      fi
+    done
   done
   printf '%s\n' "${words[@]}" | awk '!seen[$0]++'
 }
