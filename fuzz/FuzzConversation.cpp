@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CFakeHost.h"
+#include "CFuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    CFakeHost host(input);
+    CFuzzHost host(input);
     host.RunSession();
     return 0;
 }

@@ -40,7 +40,7 @@ class CInput:
     def data(self):
         return self.front + b"".join(reversed(self.back))
 
-    # Session pieces, as CFakeHost consumes them.
+    # Session pieces, as CFuzzHost consumes them.
     def create(self, shape=0):
         self.choice(shape)
 

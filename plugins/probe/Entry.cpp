@@ -1,12 +1,12 @@
 // The probe's one export. Nothing a host does may unwind into the host's
 // frames: every exception ends the message here.
-#include "CProbe.h"
+#include "CHostProbe.h"
 #include "skillplanner/ipc.h"
 
 namespace {
 
-CProbe& Probe() {
-    static CProbe probe;
+CHostProbe& Probe() {
+    static CHostProbe probe;
     return probe;
 }
 

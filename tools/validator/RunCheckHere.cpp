@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "CProbe.h"
+#include "CPluginProbe.h"
 #include "RunCheck.h"
 
 CCheckOutcome RunCheckHere(const CCheck& check, const std::string& pluginPath) {

@@ -8,7 +8,7 @@
 #include "GroupChecks.h"
 
 CCheckOutcome MessageInCallback(const std::string& path) {
-    return WorksAsBefore(path, "messages sent from inside callbacks", [](CProbe& probe) {
+    return WorksAsBefore(path, "messages sent from inside callbacks", [](CPluginProbe& probe) {
         // The lifetime messages have a check of their own: they leave the
         // plug-in in another state.
         struct CNested {
@@ -44,7 +44,7 @@ CCheckOutcome MessageInCallback(const std::string& path) {
 // the rules to its end, and once the host starts anew (create and callback)
 // the plug-in works as before.
 CCheckOutcome LifecycleInCallback(const std::string& path) {
-    return WorksAsBefore(path, "lifetime messages sent from inside callbacks", [](CProbe& probe) {
+    return WorksAsBefore(path, "lifetime messages sent from inside callbacks", [](CPluginProbe& probe) {
         struct CNested {
             const char* m_label;
             std::function<void(CHostSession&)> m_send;

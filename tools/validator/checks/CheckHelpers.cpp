@@ -18,8 +18,8 @@ std::string RequestList(const std::vector<std::int32_t>& codes) {
 
 }  // namespace
 
-CCheckOutcome WithProbe(const std::string& pluginPath, const std::function<std::string(CProbe&)>& steps) {
-    CProbe probe(pluginPath);
+CCheckOutcome WithProbe(const std::string& pluginPath, const std::function<std::string(CPluginProbe&)>& steps) {
+    CPluginProbe probe(pluginPath);
     if (!probe.Loaded()) return CheckFailed("cannot load the plug-in: " + probe.LoadError());
     const std::string found = steps(probe);
     const std::string breach = probe.Verdict();
@@ -37,7 +37,7 @@ CHostWorld SmallWorld() {
     return world;
 }
 
-void UseFixedAnswers(CProbe& probe) {
+void UseFixedAnswers(CPluginProbe& probe) {
     CValidatorAnswers& answers = probe.Answers();
     answers.m_planText = EPlanText::kGiven;
     answers.m_text = kFixedPlan;
@@ -45,14 +45,14 @@ void UseFixedAnswers(CProbe& probe) {
     answers.m_world = SmallWorld();
 }
 
-std::vector<std::int32_t> Cycle(CProbe& probe) {
+std::vector<std::int32_t> Cycle(CPluginProbe& probe) {
     probe.TakeRequests();
     probe.World();
     probe.Plan();
     return probe.TakeRequests();
 }
 
-std::string SameAsBefore(CProbe& probe, const std::string& label, const std::vector<std::int32_t>& before) {
+std::string SameAsBefore(CPluginProbe& probe, const std::string& label, const std::vector<std::int32_t>& before) {
     probe.Doing("the cycle after " + label);
     const std::vector<std::int32_t> after = Cycle(probe);
     if (after == before) return std::string();
@@ -61,8 +61,8 @@ std::string SameAsBefore(CProbe& probe, const std::string& label, const std::vec
 }
 
 CCheckOutcome WorksAsBefore(const std::string& pluginPath, const std::string& label,
-                            const std::function<void(CProbe&)>& steps) {
-    return WithProbe(pluginPath, [&](CProbe& probe) {
+                            const std::function<void(CPluginProbe&)>& steps) {
+    return WithProbe(pluginPath, [&](CPluginProbe& probe) {
         UseFixedAnswers(probe);
         probe.Start();
         probe.Doing("a cycle");

@@ -9,29 +9,29 @@
 #include <string>
 #include <vector>
 
-#include "CProbe.h"
+#include "CPluginProbe.h"
 #include "Checks.h"
 
 // Runs steps on a freshly loaded plug-in. A breach the session saw comes
 // first; then whatever the steps found themselves ("" for nothing).
-CCheckOutcome WithProbe(const std::string& pluginPath, const std::function<std::string(CProbe&)>& steps);
+CCheckOutcome WithProbe(const std::string& pluginPath, const std::function<std::string(CPluginProbe&)>& steps);
 
 // Three players in the first list, two in the second, two flags.
 CHostWorld SmallWorld();
 
 // Fixed answers, so that two cycles of a plug-in in the same state make the
 // same requests.
-void UseFixedAnswers(CProbe& probe);
+void UseFixedAnswers(CPluginProbe& probe);
 
 // A world refresh and a planning step; the codes of the requests they made.
-std::vector<std::int32_t> Cycle(CProbe& probe);
+std::vector<std::int32_t> Cycle(CPluginProbe& probe);
 
 // A plug-in that came through what label names must work as it did before:
 // a cycle with the same answers makes the same requests.
-std::string SameAsBefore(CProbe& probe, const std::string& label, const std::vector<std::int32_t>& before);
+std::string SameAsBefore(CPluginProbe& probe, const std::string& label, const std::vector<std::int32_t>& before);
 
 // A started plug-in: a cycle, then the steps, then the same cycle again.
 CCheckOutcome WorksAsBefore(const std::string& pluginPath, const std::string& label,
-                            const std::function<void(CProbe&)>& steps);
+                            const std::function<void(CPluginProbe&)>& steps);
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CHECKS_CHECKHELPERS_H

@@ -6,7 +6,7 @@
 #include "GroupChecks.h"
 
 CCheckOutcome CreateReply(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
+    return WithProbe(path, [](CPluginProbe& probe) {
         UseFixedAnswers(probe);
         probe.Doing("IPC_CREATE");
         probe.Start();
@@ -19,7 +19,7 @@ CCheckOutcome CreateReply(const std::string& path) {
 }
 
 CCheckOutcome MessagesWithoutInstance(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
+    return WithProbe(path, [](CPluginProbe& probe) {
         UseFixedAnswers(probe);
         const auto noInstance = [&probe](const std::string& when) {
             probe.Doing("messages " + when);
@@ -41,7 +41,7 @@ CCheckOutcome MessagesWithoutInstance(const std::string& path) {
 }
 
 CCheckOutcome DestroyTwice(const std::string& path) {
-    return WorksAsBefore(path, "IPC_DESTROY twice and a new instance", [](CProbe& probe) {
+    return WorksAsBefore(path, "IPC_DESTROY twice and a new instance", [](CPluginProbe& probe) {
         probe.Doing("IPC_DESTROY twice");
         probe.Destroy();
         probe.Destroy();
@@ -50,7 +50,7 @@ CCheckOutcome DestroyTwice(const std::string& path) {
 }
 
 CCheckOutcome CreateOverInstance(const std::string& path) {
-    return WorksAsBefore(path, "IPC_CREATE over a live instance", [](CProbe& probe) {
+    return WorksAsBefore(path, "IPC_CREATE over a live instance", [](CPluginProbe& probe) {
         probe.Doing("IPC_CREATE over a live instance");
         probe.Session().Create();
         probe.Session().SetCallback();
@@ -58,7 +58,7 @@ CCheckOutcome CreateOverInstance(const std::string& path) {
 }
 
 CCheckOutcome WorkBeforeCallback(const std::string& path) {
-    return WorksAsBefore(path, "work before IPC_SET_CALLBACK", [](CProbe& probe) {
+    return WorksAsBefore(path, "work before IPC_SET_CALLBACK", [](CPluginProbe& probe) {
         probe.Destroy();
         probe.Doing("work before IPC_SET_CALLBACK");
         probe.Session().Create();
@@ -69,7 +69,7 @@ CCheckOutcome WorkBeforeCallback(const std::string& path) {
 }
 
 CCheckOutcome UnknownCodes(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
+    return WithProbe(path, [](CPluginProbe& probe) {
         UseFixedAnswers(probe);
         // Beside each code the interface uses, both ends of the range, and
         // the other side's codes sent the wrong way.
@@ -89,7 +89,7 @@ CCheckOutcome UnknownCodes(const std::string& path) {
 }
 
 CCheckOutcome NullRecords(const std::string& path) {
-    return WorksAsBefore(path, "null records", [](CProbe& probe) {
+    return WorksAsBefore(path, "null records", [](CPluginProbe& probe) {
         probe.Destroy();
 
         CHostSession& session = probe.Session();

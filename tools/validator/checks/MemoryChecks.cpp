@@ -50,7 +50,7 @@ std::string Growth(const CMemoryFigures& start, const CMemoryFigures& now, int c
 
 CCheckOutcome MemoryGrowth(const std::string& path) {
     std::string missing;
-    CCheckOutcome outcome = WithProbe(path, [&missing](CProbe& probe) -> std::string {
+    CCheckOutcome outcome = WithProbe(path, [&missing](CPluginProbe& probe) -> std::string {
         UseFixedAnswers(probe);
         probe.Start();
         probe.Doing("cycles");

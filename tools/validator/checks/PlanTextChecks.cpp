@@ -11,7 +11,7 @@ namespace {
 // One planning step with state 0 and one with 3 on a text given as is.
 CCheckOutcome PlanTextSteps(const std::string& path, EPlanText mode, const std::vector<std::string>& texts,
                             const std::string& label) {
-    return WithProbe(path, [&](CProbe& probe) {
+    return WithProbe(path, [&](CPluginProbe& probe) {
         UseFixedAnswers(probe);
         probe.Start();
         probe.Doing("a cycle");

@@ -6,7 +6,7 @@
 #include "GroupChecks.h"
 
 CCheckOutcome RequestsInOrder(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
+    return WithProbe(path, [](CPluginProbe& probe) {
         UseFixedAnswers(probe);
         probe.Start();
         // Work messages in every order, over a world and over an empty one
@@ -27,7 +27,7 @@ CCheckOutcome RequestsInOrder(const std::string& path) {
 }
 
 CCheckOutcome CountsChanged(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
+    return WithProbe(path, [](CPluginProbe& probe) {
         UseFixedAnswers(probe);
         probe.Start();
         struct CCase {
@@ -54,7 +54,7 @@ CCheckOutcome CountsChanged(const std::string& path) {
 }
 
 CCheckOutcome ChangeTexts(const std::string& path) {
-    return WithProbe(path, [](CProbe& probe) {
+    return WithProbe(path, [](CPluginProbe& probe) {
         probe.Answers().m_world = SmallWorld();
         CHostPlan& plan = probe.Answers().m_plan;
         plan.Insert(-1, {"GoToPoint", {"1.5", "-2"}});

@@ -1,4 +1,4 @@
-#include "CProbe.h"
+#include "CPluginProbe.h"
 
 #include "CChildRecord.h"
 #include "OwnThreads.h"
@@ -17,7 +17,7 @@ void SetPhase(ESessionPhase phase) {
 
 std::string TakeProbeAftermath() { return std::exchange(g_aftermath, std::string()); }
 
-CProbe::CProbe(const std::string& pluginPath) : m_threadsBefore(CountOwnThreads()) {
+CPluginProbe::CPluginProbe(const std::string& pluginPath) : m_threadsBefore(CountOwnThreads()) {
     SetPhase(ESessionPhase::kLoading);
     m_library = CPluginLibrary::Open(pluginPath, m_loadError);
     SetPhase(ESessionPhase::kRunning);
@@ -30,7 +30,7 @@ CProbe::CProbe(const std::string& pluginPath) : m_threadsBefore(CountOwnThreads(
 }
 
 // The session goes before the library that holds the plug-in's code.
-CProbe::~CProbe() {
+CPluginProbe::~CPluginProbe() {
     if (!m_session) return;
     const int left = WaitForOwnThreads(m_threadsBefore);
     if (left > 0) {
@@ -48,12 +48,12 @@ CProbe::~CProbe() {
     SetPhase(ESessionPhase::kRunning);
 }
 
-void CProbe::Start() {
+void CPluginProbe::Start() {
     m_session->Create();
     m_session->SetCallback();
 }
 
-std::string CProbe::Verdict() const {
+std::string CPluginProbe::Verdict() const {
     m_judged = m_breaches.size();
     if (m_breaches.empty()) return std::string();
     std::string verdict = m_breaches.front();
@@ -61,7 +61,7 @@ std::string CProbe::Verdict() const {
     return verdict;
 }
 
-void CProbe::OnBreach(const CBreach& breach) {
+void CPluginProbe::OnBreach(const CBreach& breach) {
     std::string where = breach.m_request;
     const char* message = MessageName(breach.m_message);
     if (breach.m_code != breach.m_message) {

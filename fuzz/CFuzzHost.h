@@ -5,8 +5,8 @@
 // finds. It may also send a message from inside any request: a lifecycle
 // message then takes effect, in order, when the running message returns, and
 // a work message is ignored.
-#ifndef SKILLPLANNER_FUZZ_CFAKEHOST_H
-#define SKILLPLANNER_FUZZ_CFAKEHOST_H
+#ifndef SKILLPLANNER_FUZZ_CFUZZHOST_H
+#define SKILLPLANNER_FUZZ_CFUZZHOST_H
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,11 +19,11 @@
 #include "CHostSession.h"
 #include "skillplanner/ipc.h"
 
-class CFakeHost : private CHostAnswers, private CSessionObserver {
+class CFuzzHost : private CHostAnswers, private CSessionObserver {
 public:
-    explicit CFakeHost(FuzzedDataProvider& input);
-    CFakeHost(const CFakeHost&) = delete;
-    CFakeHost& operator=(const CFakeHost&) = delete;
+    explicit CFuzzHost(FuzzedDataProvider& input);
+    CFuzzHost(const CFuzzHost&) = delete;
+    CFuzzHost& operator=(const CFuzzHost&) = delete;
 
     // A whole session: IPC_CREATE, IPC_SET_CALLBACK, the messages the input
     // asks for, IPC_DESTROY.
@@ -68,4 +68,4 @@ private:
     std::vector<CLifecycle> m_deferred;
 };
 
-#endif  // SKILLPLANNER_FUZZ_CFAKEHOST_H
+#endif  // SKILLPLANNER_FUZZ_CFUZZHOST_H

@@ -1,4 +1,4 @@
-#include "CProbe.h"
+#include "CHostProbe.h"
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-void CProbe::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
+void CHostProbe::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     // A message from another thread while one runs is told and dropped:
     // waiting for it could hang a host whose callback waits for that thread.
     if (!m_lock.try_lock()) {
@@ -105,7 +105,7 @@ void CProbe::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     }
 }
 
-void CProbe::Restart() {
+void CHostProbe::Restart() {
     if (m_created) m_report.NotReached("a new IPC_CREATE came after " + Reached());
     m_report.Restart();
     m_rules = CMessageRules();
@@ -127,7 +127,7 @@ void CProbe::Restart() {
     m_worldEnded = false;
 }
 
-void CProbe::PlanningStep() {
+void CHostProbe::PlanningStep() {
     std::uint8_t acquire = 1;
     const PlanTextFlagArgs flag{&acquire};
     const char* text = nullptr;
@@ -176,7 +176,7 @@ void CProbe::PlanningStep() {
     Submit(change);
 }
 
-std::string CProbe::NextChange(const CHostPlan& plan) {
+std::string CHostProbe::NextChange(const CHostPlan& plan) {
     if (m_pending) {
         // Judged now, told once the run shows whether the host moves its
         // plan on its own; this step submits nothing, so that the next shows
@@ -211,7 +211,7 @@ std::string CProbe::NextChange(const CHostPlan& plan) {
     return change;
 }
 
-void CProbe::ResolveMismatches() {
+void CHostProbe::ResolveMismatches() {
     for (const auto& mismatch : m_mismatches) {
         const std::string unapplied = "the plan was not the change applied (" + mismatch.second.m_what + "), but ";
         if (!m_moved.empty()) {
@@ -229,21 +229,21 @@ void CProbe::ResolveMismatches() {
     m_mismatches.clear();
 }
 
-void CProbe::EndChangeSteps(const std::string& why) {
+void CHostProbe::EndChangeSteps(const std::string& why) {
     m_changeEnd = why;
     m_pending = false;
     ResolveMismatches();
     for (const CChangeStep& step : ChangeSteps()) m_report.NotReachedCheck(CheckIndex(step.m_name), why);
 }
 
-void CProbe::EndWorldChecks() {
+void CHostProbe::EndWorldChecks() {
     m_worldEnded = true;
     const std::string why = "no world refresh came in the " + std::to_string(kRefreshWait) +
                             " planning steps after the change steps; the world checks need one";
     for (const EHostRule rule : kWorldRules) m_report.NotReachedCheck(CheckIndex(rule), why);
 }
 
-void CProbe::Refresh() {
+void CHostProbe::Refresh() {
     std::vector<std::int32_t> ids[2];
     AskIds(ids);
     AskPlayers(ids);
@@ -263,7 +263,7 @@ void CProbe::Refresh() {
     SendLog();
 }
 
-void CProbe::AskIds(std::vector<std::int32_t> (&ids)[2]) {
+void CHostProbe::AskIds(std::vector<std::int32_t> (&ids)[2]) {
     std::int32_t counts[2] = {kMarkerInt, kMarkerInt};
     PlayerIdsArgs args{&counts[0], &counts[1], nullptr, nullptr};
     Ask(IPC_GET_PLAYER_IDS, nullptr, &args);
@@ -295,7 +295,7 @@ void CProbe::AskIds(std::vector<std::int32_t> (&ids)[2]) {
     ids[1] = std::move(arrays[1]);
 }
 
-void CProbe::AskPlayers(const std::vector<std::int32_t> (&ids)[2]) {
+void CHostProbe::AskPlayers(const std::vector<std::int32_t> (&ids)[2]) {
     m_judged[CheckIndex(EHostRule::kPlayersWritten)] = m_judged[CheckIndex(EHostRule::kPlayersWritten)] ||
                                                        !ids[0].empty() || !ids[1].empty();
     for (int list = 0; list < 2; ++list) {
@@ -318,7 +318,7 @@ void CProbe::AskPlayers(const std::vector<std::int32_t> (&ids)[2]) {
     }
 }
 
-void CProbe::AskFlags() {
+void CHostProbe::AskFlags() {
     std::int32_t count = kMarkerInt;
     FlagListArgs first{&count, nullptr, nullptr, nullptr};
     Ask(IPC_GET_FLAGS, nullptr, &first);
@@ -355,26 +355,26 @@ void CProbe::AskFlags() {
     m_judged[CheckIndex(EHostRule::kVectorsWritten)] = true;
 }
 
-void CProbe::Ask(std::int32_t code, void* wparam, void* lparam) {
+void CHostProbe::Ask(std::int32_t code, void* wparam, void* lparam) {
     const IPCCallback callback = m_callback;
     if (callback == nullptr) return;
     const CInCallback inside(m_rules);
     callback(code, wparam, lparam);
 }
 
-void CProbe::Submit(const std::string& text) {
+void CHostProbe::Submit(const std::string& text) {
     SubmitPlanArgs args{text.c_str()};
     Ask(IPC_SUBMIT_PLAN, &args, nullptr);
 }
 
-void CProbe::Judge(const CRuleVerdict& verdict) {
+void CHostProbe::Judge(const CRuleVerdict& verdict) {
     const std::size_t check = CheckIndex(verdict.m_rule);
     if (check >= m_judged.size()) return;
     m_judged[check] = true;
     if (!verdict.m_kept) m_report.Finish(check, verdict);
 }
 
-void CProbe::Complete(EHostRule rule, const char* nothingJudged) {
+void CHostProbe::Complete(EHostRule rule, const char* nothingJudged) {
     const std::size_t check = CheckIndex(rule);
     if (m_report.IsFinished(check)) return;
     if (m_judged[check] || nothingJudged == nullptr) {
@@ -385,14 +385,14 @@ void CProbe::Complete(EHostRule rule, const char* nothingJudged) {
     }
 }
 
-void CProbe::CompleteRunIfDone() {
+void CHostProbe::CompleteRunIfDone() {
     if (!ChangeStepsDone() || (m_refreshes < kRefreshesNeeded && !m_worldEnded)) return;
     Complete(EHostRule::kNoNestedMessage);
     Complete(EHostRule::kOneThread);
     if (m_report.AllFinished()) m_report.Summarize();
 }
 
-void CProbe::SendLog() {
+void CHostProbe::SendLog() {
     const std::int32_t kind = IPC_LOG_KIND;
     for (const std::string& line : m_report.TakeLog()) {
         LogArgs args{&kind, line.c_str()};
@@ -400,7 +400,7 @@ void CProbe::SendLog() {
     }
 }
 
-std::string CProbe::Reached() const {
+std::string CHostProbe::Reached() const {
     return std::to_string(m_steps) + " planning steps (a run needs " + std::to_string(PlanningStepsNeeded()) +
            ") and " + std::to_string(m_refreshes) + (m_refreshes == 1 ? " refresh" : " refreshes") + " (it needs " +
            std::to_string(kRefreshesNeeded) + ")";

@@ -1,4 +1,4 @@
-// CProbe: a plug-in that checks its host. It answers the host's messages as
+// CHostProbe: a plug-in that checks its host. It answers the host's messages as
 // the protocol says a plug-in does, asks the host what a plug-in asks, and
 // judges each answer by the kit's host rules. Over its planning steps it
 // submits one change step after another and judges, from the plan text the
@@ -10,8 +10,8 @@
 // cannot be read ends the change steps: each is NOT REACHED, with why, and
 // the summary follows once the world checks are done.
 // Messages from inside the host's callback are judged and otherwise ignored.
-#ifndef SKILLPLANNER_PROBE_CPROBE_H
-#define SKILLPLANNER_PROBE_CPROBE_H
+#ifndef SKILLPLANNER_PROBE_CHOSTPROBE_H
+#define SKILLPLANNER_PROBE_CHOSTPROBE_H
 
 #include <atomic>
 #include <cstddef>
@@ -26,7 +26,7 @@
 #include "HostRules.h"
 #include "skillplanner/ipc.h"
 
-class CProbe {
+class CHostProbe {
 public:
     // Serialized: a host that calls from two threads at once gets the one-
     // thread warning, not a torn run.
@@ -92,4 +92,4 @@ private:
     bool m_worldEnded = false;  // the world checks given up for want of a refresh
 };
 
-#endif  // SKILLPLANNER_PROBE_CPROBE_H
+#endif  // SKILLPLANNER_PROBE_CHOSTPROBE_H

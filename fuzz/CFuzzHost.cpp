@@ -1,4 +1,4 @@
-#include "CFakeHost.h"
+#include "CFuzzHost.h"
 
 #include "CPlanExchange.h"
 #include "CWorldExchange.h"
@@ -25,17 +25,17 @@ bool IsMessageCode(std::int32_t msg) {
 }  // namespace
 
 // The real entry point, so that its catch-all is part of what is fuzzed.
-CFakeHost::CFakeHost(FuzzedDataProvider& input) : m_input(input), m_session(&IPCProcessMsg, *this, this) {}
+CFuzzHost::CFuzzHost(FuzzedDataProvider& input) : m_input(input), m_session(&IPCProcessMsg, *this, this) {}
 
-void CFakeHost::FirstCallback(std::int32_t code, void* wparam, void* lparam) {
+void CFuzzHost::FirstCallback(std::int32_t code, void* wparam, void* lparam) {
     ServeVia(&FirstCallback, code, wparam, lparam);
 }
 
-void CFakeHost::SecondCallback(std::int32_t code, void* wparam, void* lparam) {
+void CFuzzHost::SecondCallback(std::int32_t code, void* wparam, void* lparam) {
     ServeVia(&SecondCallback, code, wparam, lparam);
 }
 
-void CFakeHost::RunSession() {
+void CFuzzHost::RunSession() {
     Create();
     SetCallbackArgs args = {&FirstCallback};
     m_callback = &FirstCallback;
@@ -44,7 +44,7 @@ void CFakeHost::RunSession() {
     Destroy();
 }
 
-void CFakeHost::SendFuzzedMessage() {
+void CFuzzHost::SendFuzzedMessage() {
     switch (m_input.ConsumeIntegralInRange(0, 8)) {
         case 0:
             Create();
@@ -72,9 +72,9 @@ void CFakeHost::SendFuzzedMessage() {
     }
 }
 
-void CFakeHost::ArmNestedMessage() { m_nestAt = m_input.ConsumeIntegralInRange(0, 15); }
+void CFuzzHost::ArmNestedMessage() { m_nestAt = m_input.ConsumeIntegralInRange(0, 15); }
 
-void CFakeHost::Model(CLifecycle change) {
+void CFuzzHost::Model(CLifecycle change) {
     if (m_inMessage) {
         m_deferred.push_back(change);
     } else {
@@ -82,7 +82,7 @@ void CFakeHost::Model(CLifecycle change) {
     }
 }
 
-void CFakeHost::Apply(CLifecycle change) {
+void CFuzzHost::Apply(CLifecycle change) {
     switch (change.m_msg) {
         case IPC_CREATE:
             m_instance = true;
@@ -98,7 +98,7 @@ void CFakeHost::Apply(CLifecycle change) {
     }
 }
 
-void CFakeHost::Create() {
+void CFuzzHost::Create() {
     std::int32_t reply = 0;
     CreateArgs args = {&reply};
     // The reply slot, the record, or both may be missing.
@@ -110,7 +110,7 @@ void CFakeHost::Create() {
     if (shape != 1 && shape != 2) Require(reply == 3);
 }
 
-void CFakeHost::SetCallback() {
+void CFuzzHost::SetCallback() {
     IPCCallback callbacks[] = {&FirstCallback, &SecondCallback, nullptr};
     SetCallbackArgs args = {callbacks[m_input.ConsumeIntegralInRange(0, 2)]};
     const bool withRecord = m_input.ConsumeIntegralInRange(0, 7) != 0;
@@ -118,12 +118,12 @@ void CFakeHost::SetCallback() {
     Send(IPC_SET_CALLBACK, withRecord ? &args : nullptr, nullptr, nullptr);
 }
 
-void CFakeHost::Destroy() {
+void CFuzzHost::Destroy() {
     Model({IPC_DESTROY, nullptr});
     Send(IPC_DESTROY, nullptr, nullptr, nullptr);
 }
 
-void CFakeHost::Work(std::int32_t msg) {
+void CFuzzHost::Work(std::int32_t msg) {
     std::unique_ptr<CHostExchange> exchange;
     // Without an instance that can reach its host, or from inside a request,
     // the message is ignored.
@@ -137,7 +137,7 @@ void CFakeHost::Work(std::int32_t msg) {
     Send(msg, nullptr, nullptr, std::move(exchange));
 }
 
-void CFakeHost::Unknown() {
+void CFuzzHost::Unknown() {
     std::int32_t msg = m_input.ConsumeIntegral<std::int32_t>();
     if (IsMessageCode(msg)) msg = 0;
     // Records that a branch reading them would expose to ASan.
@@ -145,7 +145,7 @@ void CFakeHost::Unknown() {
     Send(msg, junk.get(), junk.get(), nullptr);
 }
 
-void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam, std::unique_ptr<CHostExchange> exchange) {
+void CFuzzHost::Send(std::int32_t msg, void* wparam, void* lparam, std::unique_ptr<CHostExchange> exchange) {
     if (m_inMessage) {
         // A nested message makes no request of its own.
         m_inNestedMessage = true;
@@ -175,17 +175,17 @@ void CFakeHost::Send(std::int32_t msg, void* wparam, void* lparam, std::unique_p
 // The session serves only a decodable request that belongs to the running
 // message, and tells every breach; the model adds which instance and
 // callback may make it.
-void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>& /*defects*/) {
+void CFuzzHost::Answer(const CDecodedRequest& request, std::vector<std::string>& /*defects*/) {
     Require(m_inMessage && !m_inNestedMessage && m_instance && g_receivedBy == m_callback);
     Require(m_exchange != nullptr);
     m_exchange->Answer(request);
 }
 
-void CFakeHost::OnRequest(const CDecodedRequest& /*request*/) {
+void CFuzzHost::OnRequest(const CDecodedRequest& /*request*/) {
     if (m_requestsSeen++ == m_nestAt) {
         m_nestAt = -1;
         SendFuzzedMessage();
     }
 }
 
-void CFakeHost::OnBreach(const CBreach& /*breach*/) { Require(false); }
+void CFuzzHost::OnBreach(const CBreach& /*breach*/) { Require(false); }

@@ -1,8 +1,8 @@
-// CProbe: one check's plug-in, loaded afresh, driven through a host session
+// CPluginProbe: one check's plug-in, loaded afresh, driven through a host session
 // with the validator's answers; it keeps every breach the session reports,
 // labelled with what the check was doing at the time.
-#ifndef SKILLPLANNER_TOOLS_VALIDATOR_CPROBE_H
-#define SKILLPLANNER_TOOLS_VALIDATOR_CPROBE_H
+#ifndef SKILLPLANNER_TOOLS_VALIDATOR_CPLUGINPROBE_H
+#define SKILLPLANNER_TOOLS_VALIDATOR_CPLUGINPROBE_H
 
 #include <cstdint>
 #include <memory>
@@ -14,13 +14,13 @@
 #include "CPluginLibrary.h"
 #include "CValidatorAnswers.h"
 
-class CProbe : private CSessionObserver {
+class CPluginProbe : private CSessionObserver {
 public:
     // Loads the library; Loaded() tells whether that worked, LoadError() why not.
-    explicit CProbe(const std::string& pluginPath);
-    CProbe(const CProbe&) = delete;
-    CProbe& operator=(const CProbe&) = delete;
-    ~CProbe() override;
+    explicit CPluginProbe(const std::string& pluginPath);
+    CPluginProbe(const CPluginProbe&) = delete;
+    CPluginProbe& operator=(const CPluginProbe&) = delete;
+    ~CPluginProbe() override;
 
     bool Loaded() const { return m_session != nullptr; }
     const std::string& LoadError() const { return m_loadError; }
@@ -68,4 +68,4 @@ private:
 // for nothing. Taking it empties it.
 std::string TakeProbeAftermath();
 
-#endif  // SKILLPLANNER_TOOLS_VALIDATOR_CPROBE_H
+#endif  // SKILLPLANNER_TOOLS_VALIDATOR_CPLUGINPROBE_H
