@@ -27,10 +27,10 @@ constexpr std::uint64_t kViewBytes = std::uint64_t{1} << 20;
 // A view lasts ~16,000 cycles of a moving world; the remapping between two
 // views is then far rarer than the slowest 0.1% of cycles.
 constexpr std::uint64_t kViewBytes = std::uint64_t{16} << 20;
-// Reserved on the disk and made writable at a time: ~64 cycles of a moving
-// world, a few tens of microseconds, where 1 MiB at once stalled the host's
-// cycle for about a millisecond.
-constexpr std::uint64_t kReserveBytes = std::uint64_t{64} << 10;
+// Reserved on the disk and made writable at a time, and unmapped behind the
+// writer: ~18 cycles of a moving world, a few tens of microseconds, where
+// 1 MiB at once stalled the host's cycle for about a millisecond.
+constexpr std::uint64_t kReserveBytes = std::uint64_t{16} << 10;
 
 // Counts the forks this process came out of: a file made before a fork is
 // the parent's, which goes on writing it.
@@ -99,10 +99,12 @@ bool CMappedFile::Create(const CRecordingPath& path, std::string& error) {
 
 bool CMappedFile::Room(std::uint64_t from, std::uint64_t to) {
     if (!IsOpen() || !MadeInThisProcess(m_forks)) return false;
-    if (m_view == nullptr || from < m_viewStart || to > m_viewEnd) {
+    if (m_view == nullptr || from < m_mappedFrom || to > m_viewEnd) {
         if (!Map(from, to)) return false;
     }
-    return to <= m_reserved || Reserve(to);
+    if (to > m_reserved && !Reserve(to)) return false;
+    Release(from);
+    return true;
 }
 
 #if defined(_WIN32)
@@ -127,12 +129,16 @@ bool CMappedFile::Map(std::uint64_t from, std::uint64_t to) {
     m_mapping = mapping;
     m_view = static_cast<std::uint8_t*>(view);
     m_viewStart = start;
+    m_mappedFrom = start;
     m_viewEnd = end;
     m_reserved = std::max(m_reserved, end);
     return true;
 }
 
 bool CMappedFile::Reserve(std::uint64_t to) { return to <= m_reserved; }
+
+// A view is unmapped whole: a 1 MiB view at a time.
+void CMappedFile::Release(std::uint64_t) {}
 
 void CMappedFile::Unmap() {
     if (m_view == nullptr) return;
@@ -169,8 +175,19 @@ bool CMappedFile::Map(std::uint64_t from, std::uint64_t to) {
     if (view == MAP_FAILED) return false;
     m_view = static_cast<std::uint8_t*>(view);
     m_viewStart = start;
+    m_mappedFrom = start;
     m_viewEnd = start + size;
     return true;
+}
+
+// The pages before from, which the writer is done with, unmapped a few at a
+// time: unmapping a view's 4,096 written pages at once took 2.3 ms.
+void CMappedFile::Release(std::uint64_t from) {
+    const std::uint64_t page = ViewAlignment();
+    const std::uint64_t to = from / page * page;
+    if (to < m_mappedFrom + kReserveBytes) return;
+    munmap(At(m_mappedFrom), static_cast<std::size_t>(to - m_mappedFrom));
+    m_mappedFrom = to;
 }
 
 bool CMappedFile::Reserve(std::uint64_t to) {
@@ -201,7 +218,7 @@ bool CMappedFile::Reserve(std::uint64_t to) {
 
 void CMappedFile::Unmap() {
     if (m_view == nullptr) return;
-    munmap(m_view, static_cast<std::size_t>(m_viewEnd - m_viewStart));
+    munmap(At(m_mappedFrom), static_cast<std::size_t>(m_viewEnd - m_mappedFrom));
     m_view = nullptr;
 }
 

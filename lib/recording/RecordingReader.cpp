@@ -100,6 +100,7 @@ private:
     std::size_t m_currentCount = 0;  // direct requests of m_message answered
     std::vector<CReference> m_references;
     CFlatRequest m_flat;
+    CDecodeBudget m_budget{kMaxMessageValues};  // of the top-level message in flight
 };
 
 bool CRecordingReader::CImpl::Read(std::uint8_t* bytes, std::size_t size) {
@@ -302,6 +303,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             CRecordedMessage* message;
             if (m_depth == 0) {
                 m_message = CRecordedMessage();
+                m_budget.m_left = kMaxMessageValues;
                 message = &m_message;
                 ++m_messages;
                 m_topCode = code;
@@ -330,7 +332,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             const bool ends = tag == kEventEndRequest;
             if (m_begun[m_depth - 1] != ends) return EEvent::kBad;
             CFlatRequest& flat = Slot();
-            if (!DecodeRequest(source, first, Reference(m_currentCount), flat)) return EEvent::kBad;
+            if (!DecodeRequest(source, first, Reference(m_currentCount), m_budget, flat)) return EEvent::kBad;
             CRecordedMessage& message = Innermost();
             if (!ends) message.m_requests.emplace_back();
             CRecordedRequest& request = message.m_requests.back();
@@ -347,8 +349,10 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             KeepAsReference();
             return EEvent::kMessage;
         }
-        case kEventForeign:
-            return DecodeForeign(source, foreign) ? EEvent::kForeign : EEvent::kBad;
+        case kEventForeign: {
+            CDecodeBudget budget{kMaxMessageValues};
+            return DecodeForeign(source, budget, foreign) ? EEvent::kForeign : EEvent::kBad;
+        }
         default:
             return EEvent::kBad;
     }

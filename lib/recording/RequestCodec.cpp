@@ -459,7 +459,8 @@ void EncodeRequest(CFlatRequest& request, const CFlatRequest* reference, std::ui
     sink.Data()[first] = static_cast<std::uint8_t>(tag | sections << 4);
 }
 
-bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference, CFlatRequest& request) {
+bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference, CDecodeBudget& budget,
+                   CFlatRequest& request) {
     request.Clear();
     const std::uint8_t sections = first >> 4;
     const std::vector<std::uint64_t>* referenceInts = Member(reference, &CFlatRequest::m_ints);
@@ -472,15 +473,19 @@ bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* 
         return false;
     }
     const std::size_t arrayInts = static_cast<std::size_t>(lengths[0] + lengths[1] + 2 * (lengths[2] + lengths[3]));
+    const std::size_t doubles = kFixedDoubles + static_cast<std::size_t>(3 * (lengths[2] + lengths[3]));
+    const std::size_t texts = kFixedTexts + static_cast<std::size_t>(lengths[4]);
+    if (!budget.Take(kFixedInts + arrayInts + doubles + texts)) {
+        source.Fail();
+        return false;
+    }
     if (!DecodeInts(source, CReferenceValues(referenceInts, kFixedInts), arrayInts,
                     (sections & kChangedArrayInts) != 0, request.m_ints))
         return false;
-    const std::size_t doubles = kFixedDoubles + static_cast<std::size_t>(3 * (lengths[2] + lengths[3]));
     if (!DecodeDoubles(source, reference, doubles, (sections & kChangedDoubles) != 0, request)) {
         source.Fail();
         return false;
     }
-    const std::size_t texts = kFixedTexts + static_cast<std::size_t>(lengths[4]);
     const std::uint8_t* textBitmap = nullptr;
     if (sections & kChangedTexts) {
         textBitmap = source.Bytes(BitmapBytes(texts));
@@ -491,11 +496,15 @@ bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* 
         std::string& text = NextText(request);
         if (textBitmap != nullptr && BitSet(textBitmap, i)) {
             anyText = true;
-            if (!DecodeText(source, TextAt(reference, i), text)) {
+            if (!DecodeText(source, TextAt(reference, i), text) || !budget.Take(text.size())) {
                 source.Fail();
                 return false;
             }
         } else {
+            if (!budget.Take(TextAt(reference, i).size())) {
+                source.Fail();
+                return false;
+            }
             text = TextAt(reference, i);
         }
     }
