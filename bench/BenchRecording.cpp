@@ -16,6 +16,7 @@
 #include "BenchCounters.h"
 #include "CMovingWorld.h"
 #include "MovingWorldTraffic.h"
+#include "RecordingReader.h"
 #include "RecordingWriter.h"
 
 #if !defined(_WIN32)
@@ -103,6 +104,41 @@ void BM_RecordingWriter(benchmark::State& state) {
 BENCHMARK(BM_RecordingWriter)->Apply([](benchmark::internal::Benchmark* bench) {
     WithMinimum(bench)->ArgName("moving")->Arg(1)->Arg(0);
 });
+
+// The reader on a recorded moving session: the time a cycle's two messages
+// take to read back, which a replay adds to each cycle it replays.
+void BM_RecordingReader(benchmark::State& state) {
+    constexpr int kCycles = 20000;
+    {
+        CRecordingWriter writer;
+        if (!OpenWriter(writer, state)) return;
+        CMovingWorld world;
+        CMovingWorldTraffic traffic;
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            traffic.Build(world);
+            traffic.Record(writer);
+            world.Step();
+        }
+    }
+    long messages = 0;
+    CRecordedMessage message;
+    CRecordedForeign foreign;
+    for (auto _ : state) {
+        CRecordingReader reader;
+        std::string error;
+        if (!reader.Open(BenchPath(), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        while (reader.Next(message, foreign) == CRecordingReader::ENext::kMessage) ++messages;
+        if (reader.End() != ERecordingEnd::kFinished) state.SkipWithError("the recording does not end as written");
+    }
+    std::remove(BenchPath().c_str());
+    state.counters["time_per_cycle"] =
+        benchmark::Counter(static_cast<double>(messages) / 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("moving world, 20,000 cycles");
+}
+BENCHMARK(BM_RecordingReader)->Unit(benchmark::kMillisecond);
 
 // Each cycle of a long moving session timed on its own: the mean of the
 // slowest 0.1% and the slowest, beside the mean, so that a stall when the

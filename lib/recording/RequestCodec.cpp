@@ -72,11 +72,16 @@ bool DecodeInts(CByteSource& source, CReferenceValues reference, std::size_t cou
                 std::vector<std::uint64_t>& values) {
     const std::uint8_t* bitmap = changed ? source.Bytes(BitmapBytes(count)) : nullptr;
     if (changed && bitmap == nullptr) return false;
+    bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint64_t value = reference[i];
-        if (bitmap != nullptr && BitSet(bitmap, i)) value += static_cast<std::uint64_t>(UnZigZag(source.Varint()));
+        if (bitmap != nullptr && BitSet(bitmap, i)) {
+            value += static_cast<std::uint64_t>(UnZigZag(source.Varint()));
+            any = true;
+        }
         values.push_back(value);
     }
+    if (changed && !any) source.Fail();
     return source.Ok();
 }
 
