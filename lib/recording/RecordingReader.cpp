@@ -71,6 +71,8 @@ private:
     enum class EEvent { kNone, kMessage, kForeign, kBad };
     EEvent DecodeEvent(CByteSource& source, CRecordedForeign& foreign);
     CRecordedMessage& Innermost();
+    CRecordedRequest& LastRequest(CRecordedMessage& message);
+    void TrimTopRequests() { m_message.m_requests.resize(m_topUsed); }
     const CFlatRequest* Reference(std::size_t index) const;
     CFlatRequest& Slot();
     void KeepAsReference();
@@ -98,6 +100,9 @@ private:
     int m_topReference = -1;
     std::vector<CFlatRequest> m_current;
     std::size_t m_currentCount = 0;  // direct requests of m_message answered
+    // m_message's requests in use: the others are kept for their room, so
+    // that reading a steady session allocates little.
+    std::size_t m_topUsed = 0;
     std::vector<CReference> m_references;
     CFlatRequest m_flat;
     CDecodeBudget m_budget{kMaxMessageValues};  // of the top-level message in flight
@@ -252,9 +257,13 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
     }
 }
 
+CRecordedRequest& CRecordingReader::CImpl::LastRequest(CRecordedMessage& message) {
+    return &message == &m_message ? m_message.m_requests[m_topUsed - 1] : message.m_requests.back();
+}
+
 CRecordedMessage& CRecordingReader::CImpl::Innermost() {
     CRecordedMessage* message = &m_message;
-    for (std::size_t d = 1; d < m_depth; ++d) message = &message->m_requests.back().m_nested.back();
+    for (std::size_t d = 1; d < m_depth; ++d) message = &LastRequest(*message).m_nested.back();
     return *message;
 }
 
@@ -302,7 +311,11 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             args = static_cast<int>(args64);
             CRecordedMessage* message;
             if (m_depth == 0) {
-                m_message = CRecordedMessage();
+                m_message.m_hasReply = false;
+                m_message.m_reply = 0;
+                m_message.m_breaches.clear();
+                m_message.m_tally.clear();
+                m_topUsed = 0;
                 m_budget.m_left = kMaxMessageValues;
                 message = &m_message;
                 ++m_messages;
@@ -313,7 +326,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
                 m_currentCount = 0;
             } else {
                 if (!m_begun[m_depth - 1] || m_depth == kMaxDepth) return EEvent::kBad;
-                CRecordedRequest& request = Innermost().m_requests.back();
+                CRecordedRequest& request = LastRequest(Innermost());
                 request.m_nested.emplace_back();
                 message = &request.m_nested.back();
             }
@@ -334,8 +347,16 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             CFlatRequest& flat = Slot();
             if (!DecodeRequest(source, first, Reference(m_currentCount), m_budget, flat)) return EEvent::kBad;
             CRecordedMessage& message = Innermost();
-            if (!ends) message.m_requests.emplace_back();
-            CRecordedRequest& request = message.m_requests.back();
+            if (!ends) {
+                if (&message != &m_message) {
+                    message.m_requests.emplace_back();
+                } else if (m_topUsed++ < m_message.m_requests.size()) {
+                    m_message.m_requests[m_topUsed - 1].m_nested.clear();
+                } else {
+                    m_message.m_requests.emplace_back();
+                }
+            }
+            CRecordedRequest& request = LastRequest(message);
             if (!Unflatten(flat, request)) return EEvent::kBad;
             if (request.m_answered != (tag != kEventBeginRequest)) return EEvent::kBad;
             m_begun[m_depth - 1] = tag == kEventBeginRequest;
@@ -346,6 +367,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             if (m_depth == 0 || !DecodeMessageEnd(source, Innermost())) return EEvent::kBad;
             --m_depth;
             if (m_depth != 0) return EEvent::kNone;
+            TrimTopRequests();
             KeepAsReference();
             return EEvent::kMessage;
         }
@@ -363,6 +385,7 @@ CRecordingReader::ENext CRecordingReader::CImpl::Next(CRecordedMessage& message,
         if (m_ended) {
             if (m_deliverInFlight) {
                 m_deliverInFlight = false;
+                TrimTopRequests();
                 message = std::move(m_message);
                 m_message = CRecordedMessage();
                 return ENext::kMessage;
