@@ -34,7 +34,7 @@ enum : std::uint8_t {
     kRecordPartMiddle = 4,
     kRecordPartLast = 5,
     kRecordEnd = 6,        // the session ended; nothing follows
-    kRecordCapped = 7,     // the size cap was reached; nothing follows
+    kRecordCapped = 7,     // the size cap (varint, bytes) was reached; nothing follows
 };
 // Set on the kRecordEvents record the writer still appends to. Whatever
 // follows an open record that is not a record is the event being written
@@ -45,7 +45,7 @@ constexpr std::uint8_t kRecordOpen = 0x80;
 // 90-minute match at 100 Hz (540,000 cycles) at under 1,000 bytes a cycle
 // takes about half of it.
 constexpr std::uint64_t kMaxRecordingBytes = std::uint64_t{1} << 30;
-// Room kept below the cap for the kRecordCapped record.
+// Room kept below the cap for the kRecordCapped record and its padding.
 constexpr std::uint64_t kCappedRecordBytes = kRecordHeaderBytes + 16;
 
 // Event tags, the low 4 bits of each event's first byte; its high 4 bits

@@ -232,11 +232,18 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
             case kRecordEnd:
                 End(ERecordingEnd::kFinished, at, "the session ended");
                 return ERead::kEnd;
-            case kRecordCapped:
+            case kRecordCapped: {
+                CByteSource source(body.data(), body.size());
+                const std::uint64_t cap = source.Varint();
+                if (!source.Ok() || !source.AtEnd()) {
+                    End(ERecordingEnd::kMalformed, at, "the capped record does not decode");
+                    return ERead::kEnd;
+                }
                 End(ERecordingEnd::kCapped, at,
-                    "the recording reached its size cap of " + std::to_string(kMaxRecordingBytes) +
+                    "the recording reached its size cap of " + std::to_string(cap) +
                         " bytes; nothing after it was recorded");
                 return ERead::kEnd;
+            }
             default:
                 break;
         }

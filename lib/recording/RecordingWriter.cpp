@@ -42,6 +42,7 @@ struct CFrame {
 
 class CRecordingWriter::CImpl {
 public:
+    explicit CImpl(std::uint64_t sizeCap) : m_sizeCap(std::min(sizeCap, kMaxRecordingBytes)) {}
     bool Open(const CRecordingPath& path, const CRecordingHeader& header, std::string& error);
     bool IsOpen() const { return m_file.IsOpen(); }
     void BeginMessage(std::int32_t code, int args);
@@ -61,6 +62,7 @@ private:
     CFlatRequest& Slot();
     void KeepAsReference();
 
+    const std::uint64_t m_sizeCap;
     CMappedFile m_file;
     bool m_stopped = true;
     std::uint64_t m_end = 0;  // after the last record's body
@@ -158,9 +160,15 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     const std::uint64_t parts = (size + kMaxRecordBody - 1) / kMaxRecordBody;
     const std::uint64_t end = appends ? m_end + size
                                       : AlignRecord(m_end) + parts * (kRecordHeaderBytes + kRecordAlignment) + size;
-    if (end + kCappedRecordBytes > kMaxRecordingBytes) {
+    if (end + kCappedRecordBytes > m_sizeCap) {
         CloseOpenRecord();
-        WriteRecord(kRecordCapped, nullptr, 0);
+        std::uint8_t cap[10];
+        std::size_t size = 0;
+        for (std::uint64_t value = m_sizeCap; ; value >>= 7) {
+            cap[size++] = static_cast<std::uint8_t>(value >= 0x80 ? (value & 0x7F) | 0x80 : value);
+            if (value < 0x80) break;
+        }
+        WriteRecord(kRecordCapped, cap, size);
         Stop();
         return;
     }
@@ -310,7 +318,8 @@ void CRecordingWriter::CImpl::Finish() {
     m_ignored = 0;
 }
 
-CRecordingWriter::CRecordingWriter() : m_impl(new CImpl) {}
+CRecordingWriter::CRecordingWriter() : m_impl(new CImpl(kMaxRecordingBytes)) {}
+CRecordingWriter::CRecordingWriter(std::uint64_t sizeCap) : m_impl(new CImpl(sizeCap)) {}
 CRecordingWriter::~CRecordingWriter() { Finish(); }
 
 bool CRecordingWriter::Open(const std::string& path, const CRecordingHeader& header, std::string& error) {
