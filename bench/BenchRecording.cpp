@@ -131,11 +131,12 @@ void BM_RecordingReader(benchmark::State& state) {
             return;
         }
         while (reader.Next(message, foreign) == CRecordingReader::ENext::kMessage) ++messages;
-        if (reader.End() != ERecordingEnd::kFinished) state.SkipWithError("the recording does not end as written");
+        if (reader.End() != ERecordingEnd::kFinished)
+            state.SkipWithError("the recording does not end as written");
     }
     std::remove(BenchPath().c_str());
-    state.counters["time_per_cycle"] =
-        benchmark::Counter(static_cast<double>(messages) / 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_cycle"] = benchmark::Counter(
+        static_cast<double>(messages) / 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetLabel("moving world, 20,000 cycles");
 }
 BENCHMARK(BM_RecordingReader)->Unit(benchmark::kMillisecond);

@@ -46,7 +46,8 @@ void CMovingWorldTraffic::Build(const CMovingWorld& world) {
         ids.m_in.m_presented[1] = ids.m_out.m_counts[1] = counts.m_out.m_counts[1];
         for (int list = 0; list < 2; ++list) {
             ids.m_out.m_ids[list].clear();
-            for (const CMovingBody& player : world.Players(list)) ids.m_out.m_ids[list].push_back(player.m_id);
+            for (const CMovingBody& player : world.Players(list))
+                ids.m_out.m_ids[list].push_back(player.m_id);
         }
     }
     for (int list = 0; list < 2; ++list) {
@@ -94,7 +95,8 @@ void CMovingWorldTraffic::Build(const CMovingWorld& world) {
 void CMovingWorldTraffic::Record(CRecordingWriter& writer) const {
     for (const CRecordedMessage& message : m_messages) {
         writer.BeginMessage(message.m_code, message.m_args);
-        for (const CRecordedRequest& request : message.m_requests) writer.EndRequest(request.m_in, request.m_out);
+        for (const CRecordedRequest& request : message.m_requests)
+            writer.EndRequest(request.m_in, request.m_out);
         writer.EndMessage(message);
     }
 }

@@ -42,9 +42,8 @@ CReadOutcome Read(const std::string& path, std::size_t size) {
     for (;;) {
         const auto next = reader.Next(message, foreign);
         if (next == CRecordingReader::ENext::kEnd) break;
-        outcome.m_items.push_back(next == CRecordingReader::ENext::kMessage
-                                      ? static_cast<int>(message.m_requests.size())
-                                      : -1);
+        outcome.m_items.push_back(
+            next == CRecordingReader::ENext::kMessage ? static_cast<int>(message.m_requests.size()) : -1);
         Require(outcome.m_items.size() <= size);
     }
     // Asked again, the end stays.
@@ -82,9 +81,9 @@ void ReadTwice(const std::vector<std::uint8_t>& bytes) {
     std::fclose(file);
     const CReadOutcome first = Read(s_path, bytes.size());
     const CReadOutcome second = Read(s_path, bytes.size());
-    Require(first.m_opened == second.m_opened && first.m_items == second.m_items && first.m_end == second.m_end &&
-            first.m_offset == second.m_offset && first.m_message == second.m_message &&
-            first.m_request == second.m_request);
+    Require(first.m_opened == second.m_opened && first.m_items == second.m_items &&
+            first.m_end == second.m_end && first.m_offset == second.m_offset &&
+            first.m_message == second.m_message && first.m_request == second.m_request);
 }
 
 }  // namespace

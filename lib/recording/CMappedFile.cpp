@@ -74,8 +74,8 @@ bool CMappedFile::Create(const CRecordingPath& path, std::string& error) {
     Close(0, false);
 #if defined(_WIN32)
     // Read access too: a view that is written must be readable.
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = "error " + std::to_string(GetLastError());
         return false;
@@ -120,8 +120,8 @@ bool CMappedFile::Map(std::uint64_t from, std::uint64_t to) {
     HANDLE mapping = CreateFileMappingW(static_cast<HANDLE>(m_handle), nullptr, PAGE_READWRITE,
                                         static_cast<DWORD>(end >> 32), static_cast<DWORD>(end), nullptr);
     if (mapping == nullptr) return false;
-    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, static_cast<DWORD>(start >> 32), static_cast<DWORD>(start),
-                               static_cast<SIZE_T>(size));
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
+                               static_cast<DWORD>(start), static_cast<SIZE_T>(size));
     if (view == nullptr) {
         CloseHandle(mapping);
         return false;
@@ -191,7 +191,8 @@ void CMappedFile::Release(std::uint64_t from) {
 }
 
 bool CMappedFile::Reserve(std::uint64_t to) {
-    const std::uint64_t end = std::min(m_viewEnd, std::max(RoundUp(to, kReserveBytes), m_reserved + kReserveBytes));
+    const std::uint64_t end =
+        std::min(m_viewEnd, std::max(RoundUp(to, kReserveBytes), m_reserved + kReserveBytes));
     if (end < to) return false;
     // Zeros written, not fallocated: the system takes the disk's room for
     // them now (a full disk stops the recording instead of faulting the

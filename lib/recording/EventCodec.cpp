@@ -22,7 +22,8 @@ bool ToInt(std::int64_t value, int& member) {
 }
 
 void EncodeWholeMessage(const CRecordedMessage& message, CByteSink& sink);
-bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CDecodeBudget& budget, CRecordedMessage& message);
+bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CDecodeBudget& budget,
+                        CRecordedMessage& message);
 
 void EncodeWholeRequest(const CRecordedRequest& request, CByteSink& sink) {
     CFlatRequest flat;
@@ -32,10 +33,12 @@ void EncodeWholeRequest(const CRecordedRequest& request, CByteSink& sink) {
     for (const CRecordedMessage& nested : request.m_nested) EncodeWholeMessage(nested, sink);
 }
 
-bool DecodeWholeRequest(CByteSource& source, std::size_t depth, CDecodeBudget& budget, CRecordedRequest& request) {
+bool DecodeWholeRequest(CByteSource& source, std::size_t depth, CDecodeBudget& budget,
+                        CRecordedRequest& request) {
     CFlatRequest flat;
     const std::uint8_t first = source.Byte();
-    if ((first & 0x0F) != 0 || !DecodeRequest(source, first, nullptr, budget, flat) || !Unflatten(flat, request))
+    if ((first & 0x0F) != 0 || !DecodeRequest(source, first, nullptr, budget, flat) ||
+        !Unflatten(flat, request))
         return false;
     const std::uint64_t nested = source.Varint();
     // Each nested message takes a byte at least.
@@ -55,8 +58,10 @@ void EncodeWholeMessage(const CRecordedMessage& message, CByteSink& sink) {
     EncodeMessageEnd(message, sink);
 }
 
-bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CDecodeBudget& budget, CRecordedMessage& message) {
-    if (!ToInt32(UnZigZag(source.Varint()), message.m_code) || !ToInt(UnZigZag(source.Varint()), message.m_args))
+bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CDecodeBudget& budget,
+                        CRecordedMessage& message) {
+    if (!ToInt32(UnZigZag(source.Varint()), message.m_code) ||
+        !ToInt(UnZigZag(source.Varint()), message.m_args))
         return false;
     const std::uint8_t returned = source.Byte();
     const std::uint64_t requests = source.Varint();

@@ -33,8 +33,8 @@ enum : std::uint8_t {
     kRecordPartFirst = 3,  // an event too long for one record, in parts
     kRecordPartMiddle = 4,
     kRecordPartLast = 5,
-    kRecordEnd = 6,        // the session ended; nothing follows
-    kRecordCapped = 7,     // the size cap (varint, bytes) was reached; nothing follows
+    kRecordEnd = 6,     // the session ended; nothing follows
+    kRecordCapped = 7,  // the size cap (varint, bytes) was reached; nothing follows
 };
 // Set on the kRecordEvents record the writer still appends to. Whatever
 // follows an open record that is not a record is the event being written

@@ -81,13 +81,14 @@ private:
     std::uint64_t m_size = 0;
     std::uint64_t m_offset = 0;  // the next record's, or the file's end
     CRecordingHeader m_header;
-    bool m_lastOpen = false;    // the last record read is open
+    bool m_lastOpen = false;  // the last record read is open
     bool m_ended = false;
     bool m_deliverInFlight = false;
 
     std::vector<std::uint8_t> m_body;  // the events of the last record (or parts) read
     std::size_t m_bodyAt = 0;
-    std::uint64_t m_bodyOffset = 0;    // its record's offset
+    std::uint64_t m_bodyOffset = 0;  // its record's offset
+    bool m_bodyIsParts = false;      // m_body is the parts of one event
     std::vector<std::uint8_t> m_parts;
     std::uint64_t m_partsOffset = 0;
     bool m_inParts = false;
@@ -130,8 +131,7 @@ bool CRecordingReader::CImpl::Open(std::FILE* file, std::uint64_t size, std::str
         return false;
     }
     m_offset = kFileHeaderBytes;
-    if (ReadRecord() != ERead::kRecord || m_inParts || m_body.empty() ||
-        m_bodyOffset != kFileHeaderBytes) {
+    if (ReadRecord() != ERead::kRecord || m_inParts || m_body.empty() || m_bodyOffset != kFileHeaderBytes) {
         error = "the recording has no session header";
         return false;
     }
@@ -159,13 +159,14 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
             if (m_lastOpen) {
                 End(ERecordingEnd::kCut, end, "the recording is cut short: the host stopped within an event");
             } else {
-                End(ERecordingEnd::kDamaged, at, std::string("a damaged record (") + what + ") at byte " +
-                                                     std::to_string(at));
+                End(ERecordingEnd::kDamaged, at,
+                    std::string("a damaged record (") + what + ") at byte " + std::to_string(at));
             }
             return ERead::kEnd;
         };
         std::uint8_t header[kRecordHeaderBytes];
-        const std::size_t left = static_cast<std::size_t>(std::min<std::uint64_t>(m_size - at, kRecordHeaderBytes));
+        const std::size_t left =
+            static_cast<std::size_t>(std::min<std::uint64_t>(m_size - at, kRecordHeaderBytes));
         if (!Read(header, left)) {
             End(ERecordingEnd::kDamaged, at, "the recording cannot be read at byte " + std::to_string(at));
             return ERead::kEnd;
@@ -192,13 +193,15 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
         const std::uint64_t next = AlignRecord(at + kRecordHeaderBytes + length);
         std::uint8_t padding[kRecordAlignment];
         if (!Read(body.data() + from, length) ||
-            !Read(padding, static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length)))) {
+            !Read(padding,
+                  static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length)))) {
             End(ERecordingEnd::kDamaged, at, "the recording cannot be read at byte " + std::to_string(at));
             return ERead::kEnd;
         }
         // A closed record's padding is zeros; an open one's may hold the
         // event being written when the host died.
-        const std::size_t paddingBytes = static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length));
+        const std::size_t paddingBytes =
+            static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length));
         if (!open && !AllZero(padding, paddingBytes)) return damaged("its padding is not zero");
         if (ExtendCrc32c(0, body.data() + from, length) != crc) {
             if (open) {  // torn by the system's crash, not the process's
@@ -256,8 +259,10 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
             m_inParts = false;
             std::swap(m_body, m_parts);
             m_bodyOffset = m_partsOffset;
+            m_bodyIsParts = true;
         } else {
             m_bodyOffset = at;
+            m_bodyIsParts = false;
         }
         m_bodyAt = 0;
         return ERead::kRecord;
@@ -312,7 +317,8 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             int args;
             const std::int64_t code64 = UnZigZag(source.Varint());
             const std::int64_t args64 = UnZigZag(source.Varint());
-            if (!source.Ok() || code64 != static_cast<std::int32_t>(code64) || args64 != static_cast<int>(args64))
+            if (!source.Ok() || code64 != static_cast<std::int32_t>(code64) ||
+                args64 != static_cast<int>(args64))
                 return EEvent::kBad;
             code = static_cast<std::int32_t>(code64);
             args = static_cast<int>(args64);
@@ -403,8 +409,12 @@ CRecordingReader::ENext CRecordingReader::CImpl::Next(CRecordedMessage& message,
             CByteSource source(m_body.data() + m_bodyAt, m_body.size() - m_bodyAt);
             const EEvent event = DecodeEvent(source, foreign);
             if (event == EEvent::kBad || !source.Ok()) {
-                End(ERecordingEnd::kMalformed, m_bodyOffset,
-                    "a record that does not decode at byte " + std::to_string(m_bodyOffset));
+                // The event's own offset; for an event in parts, its first part's record's.
+                const std::uint64_t at =
+                    m_bodyIsParts ? m_bodyOffset : m_bodyOffset + kRecordHeaderBytes + m_bodyAt;
+                End(ERecordingEnd::kMalformed, at,
+                    "an event that does not decode at byte " + std::to_string(at) + " (the record at byte " +
+                        std::to_string(m_bodyOffset) + ")");
                 continue;
             }
             m_bodyAt = m_body.size() - source.Left();
@@ -469,8 +479,8 @@ std::FILE* OpenRegular(const std::string& path, std::uint64_t& size, std::string
 
 bool CRecordingReader::Open(const std::string& path, std::string& error) {
 #if defined(_WIN32)
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                           nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                           static_cast<int>(path.size()), nullptr, 0);
     if (length <= 0 && !path.empty()) {
         error = "the recording's path is not UTF-8";
         return false;

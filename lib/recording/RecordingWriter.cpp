@@ -83,12 +83,16 @@ private:
     std::vector<CReference> m_references;
 };
 
-bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingHeader& header, std::string& error) {
+bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingHeader& header,
+                                   std::string& error) {
     if (IsOpen()) {
         error = "the recording is open already";
         return false;
     }
-    if (!m_file.Create(path, error)) return false;
+    if (!m_file.Create(path, error)) {
+        error = "cannot create the recording: " + error;
+        return false;
+    }
     m_stopped = false;
     m_end = 0;
     m_recordOpen = false;
@@ -110,7 +114,8 @@ bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingH
     m_event.Clear();
     EncodeSession(header, m_event);
     if (m_event.Size() > kMaxRecordBody || !WriteRecord(kRecordSession, m_event.Data(), m_event.Size())) {
-        error = m_event.Size() > kMaxRecordBody ? "the recording's header is too long" : "no room for the recording's header";
+        error = m_event.Size() > kMaxRecordBody ? "the recording's header is too long"
+                                                : "no room for the recording's header";
         m_file.Close(0, true);
         m_stopped = true;
         return false;
@@ -158,13 +163,13 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     const std::uint8_t* data = m_event.Data();
     const bool appends = m_recordOpen && !newRecord && m_recordLength + size <= kMaxRecordBody;
     const std::uint64_t parts = (size + kMaxRecordBody - 1) / kMaxRecordBody;
-    const std::uint64_t end = appends ? m_end + size
-                                      : AlignRecord(m_end) + parts * (kRecordHeaderBytes + kRecordAlignment) + size;
+    const std::uint64_t end =
+        appends ? m_end + size : AlignRecord(m_end) + parts * (kRecordHeaderBytes + kRecordAlignment) + size;
     if (end + kCappedRecordBytes > m_sizeCap) {
         CloseOpenRecord();
         std::uint8_t cap[10];
         std::size_t size = 0;
-        for (std::uint64_t value = m_sizeCap; ; value >>= 7) {
+        for (std::uint64_t value = m_sizeCap;; value >>= 7) {
             cap[size++] = static_cast<std::uint8_t>(value >= 0x80 ? (value & 0x7F) | 0x80 : value);
             if (value < 0x80) break;
         }
@@ -183,7 +188,8 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     }
     if (size <= kMaxRecordBody) {
         const std::uint64_t start = AlignRecord(m_end);
-        if (!m_file.Room(m_recordOpen ? m_recordStart : start, start + kRecordHeaderBytes + size)) return Stop();
+        if (!m_file.Room(m_recordOpen ? m_recordStart : start, start + kRecordHeaderBytes + size))
+            return Stop();
         std::memcpy(m_file.At(start + kRecordHeaderBytes), data, size);
         const std::uint32_t crc = ExtendCrc32c(0, data, size);
         // The new record open before the last one closes: whenever the
@@ -203,7 +209,9 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     CloseOpenRecord();
     for (std::size_t at = 0; at < size; at += kMaxRecordBody) {
         const std::size_t part = std::min(kMaxRecordBody, size - at);
-        const std::uint8_t type = at == 0 ? kRecordPartFirst : at + part == size ? kRecordPartLast : kRecordPartMiddle;
+        const std::uint8_t type = at == 0             ? kRecordPartFirst
+                                  : at + part == size ? kRecordPartLast
+                                                      : kRecordPartMiddle;
         if (!WriteRecord(type, data + at, part)) return;
     }
 }
@@ -239,7 +247,8 @@ void CRecordingWriter::CImpl::BeginMessage(std::int32_t code, int args) {
     if (!IsOpen()) return;
     // A message is nested only inside a request the host answers; any other
     // comes to Foreign. Dropped, with what it holds, so the stream stays whole.
-    if (m_ignored != 0 || (!m_stack.empty() && !m_stack.back().m_requestBegun) || m_stack.size() == kMaxDepth) {
+    if (m_ignored != 0 || (!m_stack.empty() && !m_stack.back().m_requestBegun) ||
+        m_stack.size() == kMaxDepth) {
         ++m_ignored;
         return;
     }
@@ -275,7 +284,8 @@ void CRecordingWriter::CImpl::EndRequest(const CRecordedPluginSide& in, const CR
     CFlatRequest& flat = Slot();
     Flatten(in, out, true, flat);
     m_event.Clear();
-    EncodeRequest(flat, Reference(m_currentCount), frame.m_requestBegun ? kEventEndRequest : kEventRequest, m_event);
+    EncodeRequest(flat, Reference(m_currentCount), frame.m_requestBegun ? kEventEndRequest : kEventRequest,
+                  m_event);
     frame.m_requestBegun = false;
     AppendEvent();
     if (m_stack.size() == 1) ++m_currentCount;
@@ -325,8 +335,8 @@ CRecordingWriter::~CRecordingWriter() { Finish(); }
 bool CRecordingWriter::Open(const std::string& path, const CRecordingHeader& header, std::string& error) {
 #if defined(_WIN32)
     // path as UTF-8.
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                           nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                           static_cast<int>(path.size()), nullptr, 0);
     if (length <= 0 && !path.empty()) {
         error = "the recording's path is not UTF-8";
         return false;

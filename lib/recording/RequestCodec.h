@@ -55,8 +55,8 @@ struct CDecodeBudget {
 
 // first: the byte EncodeRequest began with, read by the caller. False when
 // the bytes do not decode or pass the budget (source then fails too).
-bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference, CDecodeBudget& budget,
-                   CFlatRequest& request);
+bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference,
+                   CDecodeBudget& budget, CFlatRequest& request);
 
 }  // namespace recording
 

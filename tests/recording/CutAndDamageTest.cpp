@@ -61,7 +61,8 @@ TEST(RecordingCut, EveryByteOfTheLastRecordsIsACutWithTheWholeMessagesBeforeIt) 
         std::size_t whole = 0;
         while (whole < session.size() && spans[whole].m_end <= size) ++whole;
         ASSERT_EQ(back.m_items.size(), whole);
-        for (std::size_t i = 0; i < whole; ++i) ASSERT_EQ(Dump(back.m_items[i]), Dump(session[i])) << "message " << i;
+        for (std::size_t i = 0; i < whole; ++i)
+            ASSERT_EQ(Dump(back.m_items[i]), Dump(session[i])) << "message " << i;
         EXPECT_EQ(back.m_endMessage, static_cast<std::int64_t>(whole) + 1);
     }
 }

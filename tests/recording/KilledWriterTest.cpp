@@ -128,8 +128,8 @@ TEST(RecordingKilledWriter, KeepsWhatWasWrittenBeforeTheKill) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION child{};
-        const BOOL started =
-            CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+        const BOOL started = CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                            nullptr, &startup, &child);
         SetEnvironmentVariableA(kChildVariable, nullptr);
         ASSERT_TRUE(started);
         // Killed once it has written some cycles, at a moment of its writing.
@@ -146,7 +146,8 @@ TEST(RecordingKilledWriter, KeepsWhatWasWrittenBeforeTheKill) {
 #else
 
 TEST(RecordingKilledWriter, KeepsWhatWasWrittenBeforeTheKill) {
-    void* shared = mmap(nullptr, sizeof(CProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        mmap(nullptr, sizeof(CProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto* progress = new (shared) CProgress{};
     std::mt19937 random(5);
