@@ -5,6 +5,7 @@
 
 #include "CMovingWorld.h"
 #include "MovingWorldTraffic.h"
+#include "RecordingFormat.h"
 #include "RecordingSamples.h"
 
 namespace {
@@ -91,6 +92,44 @@ TEST(RecordingDamage, AFlippedByteInAMiddleRecordIsDamageAtThatRecord) {
             ASSERT_EQ(back.m_items.size(), middle);
             for (std::size_t i = 0; i < middle; ++i) ASSERT_EQ(Dump(back.m_items[i]), Dump(session[i]));
         }
+    }
+}
+
+// A record whose checks hold but whose events do not decode (a writer's
+// fault, or a made-up file) is malformed, placed at the event.
+TEST(RecordingDamage, ARecordThatHoldsItsChecksButDoesNotDecodeIsMalformed) {
+    const auto session = MovingSession(6);
+    const std::string path = FreshPath("well-formed");
+    ASSERT_TRUE(WriteSession(path, session));
+    const std::string bytes = FileBytes(path);
+    const auto spans = RecordSpans(bytes);
+    const std::size_t middle = spans.size() / 2;
+    const CRecordSpan span = spans[middle];
+    struct CCase {
+        const char* m_name;
+        std::size_t m_at;  // in the body
+        unsigned char m_byte;
+    };
+    const CCase cases[] = {
+        {"an unknown event", 0, 0x0E},
+        {"a message's end with sections", 0, 0x15},
+        {"a request outside any message", 0, 0x02},
+    };
+    const std::string malformed = FreshPath("malformed");
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        std::string copy = bytes;
+        copy[span.m_start + 8 + c.m_at] = static_cast<char>(c.m_byte);
+        const std::uint32_t crc =
+            recording::ExtendCrc32c(0, copy.data() + span.m_start + 8, span.m_end - span.m_start - 8);
+        for (int i = 0; i < 4; ++i) copy[span.m_start + i] = static_cast<char>(crc >> (8 * i));
+        PutFileBytes(malformed, copy);
+        const CReadBack back = ReadSession(malformed);
+        ASSERT_TRUE(back.m_opened) << back.m_error;
+        EXPECT_EQ(back.m_end, ERecordingEnd::kMalformed);
+        EXPECT_EQ(back.m_endOffset, span.m_start + 8 + c.m_at);
+        EXPECT_EQ(back.m_endMessage, static_cast<std::int64_t>(middle) + 1);
+        EXPECT_EQ(back.m_items.size(), middle);
     }
 }
 
