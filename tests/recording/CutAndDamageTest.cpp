@@ -68,6 +68,39 @@ TEST(RecordingCut, EveryByteOfTheLastRecordsIsACutWithTheWholeMessagesBeforeIt) 
     }
 }
 
+// An event too long for one record is written in parts; cut within them,
+// the recording is a cut with the messages before the event whole.
+TEST(RecordingCut, ACutWithinThePartsOfALongEventIsACut) {
+    auto session = MovingSession(3);
+    CSessionItem item;
+    item.m_message.m_code = 0x201;
+    item.m_message.m_requests.resize(1);
+    item.m_message.m_requests[0].m_in.m_code = 0x801;
+    item.m_message.m_requests[0].m_in.m_text.assign(200000, 'x');
+    session.insert(session.begin() + 4, item);
+    const std::string path = FreshPath("parts");
+    ASSERT_TRUE(WriteSession(path, session));
+    const std::string bytes = FileBytes(path);
+    const auto spans = RecordSpans(bytes);
+    // The long message's begin is the fifth record, its request's four
+    // parts the next ones.
+    const std::size_t partsStart = spans[5].m_start;
+    const std::size_t partsEnd = spans[9].m_start;
+    ASSERT_GT(partsEnd - partsStart, 200000u);
+    const std::string cut = FreshPath("parts-cut");
+    for (std::size_t size = partsStart; size < partsEnd; size += 4099) {
+        SCOPED_TRACE("cut at " + std::to_string(size));
+        PutFileBytes(cut, bytes.substr(0, size));
+        const CReadBack back = ReadSession(cut);
+        ASSERT_TRUE(back.m_opened) << back.m_error;
+        EXPECT_EQ(back.m_end, ERecordingEnd::kCut);
+        ASSERT_EQ(back.m_items.size(), 5u);
+        for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(Dump(back.m_items[i]), Dump(session[i]));
+        EXPECT_FALSE(back.m_items[4].m_message.m_returned);
+        EXPECT_TRUE(back.m_items[4].m_message.m_requests.empty());
+    }
+}
+
 TEST(RecordingDamage, AFlippedByteInAMiddleRecordIsDamageAtThatRecord) {
     const auto session = MovingSession(8);
     const std::string path = FreshPath("undamaged");
