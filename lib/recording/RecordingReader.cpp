@@ -1,5 +1,6 @@
 #include "RecordingReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>

@@ -166,14 +166,11 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     const std::uint64_t end =
         appends ? m_end + size : AlignRecord(m_end) + parts * (kRecordHeaderBytes + kRecordAlignment) + size;
     if (end + kCappedRecordBytes > m_sizeCap) {
+        // The event is dropped; its buffer takes the capped record's body.
         CloseOpenRecord();
-        std::uint8_t cap[10];
-        std::size_t size = 0;
-        for (std::uint64_t value = m_sizeCap;; value >>= 7) {
-            cap[size++] = static_cast<std::uint8_t>(value >= 0x80 ? (value & 0x7F) | 0x80 : value);
-            if (value < 0x80) break;
-        }
-        WriteRecord(kRecordCapped, cap, size);
+        m_event.Clear();
+        m_event.Varint(m_sizeCap);
+        WriteRecord(kRecordCapped, m_event.Data(), m_event.Size());
         Stop();
         return;
     }
@@ -223,8 +220,8 @@ const CFlatRequest* CRecordingWriter::CImpl::Reference(std::size_t index) const 
 }
 
 // Where the request is flattened: its place among the top-level message's
-// requests, which held the request at that place two messages ago and so
-// has room for this one's values.
+// requests, which held an earlier message's request there and so, in a
+// steady session, has room for this one's values.
 CFlatRequest& CRecordingWriter::CImpl::Slot() {
     if (m_stack.size() != 1 || m_currentCount >= kReferenceRequests) return m_flat;
     if (m_currentCount == m_current.size()) m_current.emplace_back();
