@@ -103,14 +103,15 @@ enum : std::uint8_t {
 };
 
 // What a reader accepts, so that a made-up file cannot make it allocate
-// without bound: longer arrays are refused as malformed.
-constexpr std::uint64_t kMaxArray = 1 << 12;
+// without bound: longer arrays are refused as malformed. As many ids as the
+// probe hands a host, far beyond any game's world.
+constexpr std::uint64_t kMaxArray = std::uint64_t{1} << 20;
 // And a top-level message (or foreign item) whose values and texts would
 // take more than this to hold, counted as kValueBytes a value and
 // kTextByteBytes a text's byte: a few bytes of a made-up file could
 // otherwise stand for gigabytes of unchanged values. A game's message holds
-// a few thousand values.
-constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{64} << 20;
+// a few thousand values; this takes a world of some 300,000 players.
+constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{256} << 20;
 constexpr std::uint64_t kValueBytes = 32;
 constexpr std::uint64_t kTextByteBytes = 2;
 constexpr std::uint64_t kMaxText = std::uint64_t{1} << 30;

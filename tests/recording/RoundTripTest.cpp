@@ -134,6 +134,41 @@ TEST(RecordingRoundTrip, MessageInFlightAtTheEnd) {
     EXPECT_EQ(back.m_endRequest, 1);
 }
 
+// A host with a world far larger than a game's (the probe hands hosts up to
+// a million ids) is recorded and read back whole, not refused as made up.
+TEST(RecordingRoundTrip, AWorldOf200000PlayersReadsBack) {
+    const std::string path = FreshPath("large-world");
+    CRecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), error)) << error;
+    constexpr std::int32_t kPlayers = 200000;
+    CRecordedPluginSide in;
+    in.m_code = IPC_GET_PLAYER_IDS;
+    in.m_readable = true;
+    in.m_presented[0] = kPlayers;
+    in.m_presented[1] = 1;
+    CRecordedHostSide out;
+    out.m_present = true;
+    out.m_counts[0] = kPlayers;
+    out.m_counts[1] = 1;
+    for (std::int32_t id = 0; id < kPlayers; ++id) out.m_ids[0].push_back(id * 7 + 1);
+    out.m_ids[1].push_back(-5);
+    writer.BeginMessage(IPC_UPDATE_WORLD, -1);
+    writer.EndRequest(in, out);
+    CRecordedMessage returned;
+    writer.EndMessage(returned);
+    writer.Finish();
+
+    const CReadBack back = ReadSession(path);
+    ASSERT_TRUE(back.m_opened) << back.m_error;
+    EXPECT_EQ(back.m_end, ERecordingEnd::kFinished) << back.m_error;
+    ASSERT_EQ(back.m_items.size(), 1u);
+    ASSERT_EQ(back.m_items[0].m_message.m_requests.size(), 1u);
+    const CRecordedHostSide& read = back.m_items[0].m_message.m_requests[0].m_out;
+    EXPECT_EQ(read.m_ids[0], out.m_ids[0]);
+    EXPECT_EQ(read.m_ids[1], out.m_ids[1]);
+}
+
 // At the size cap the recording ends, capped, with what came before it and
 // the message it cut as in flight; nothing after it is written.
 TEST(RecordingRoundTrip, TheSizeCapEndsTheRecording) {
