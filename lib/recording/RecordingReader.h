@@ -28,7 +28,11 @@ public:
 
     // Opens a regular file (a FIFO, a device or a directory is refused at
     // once) and reads its header. On failure returns false with the reason.
+    // path in UTF-8; on Windows also as UTF-16, any name the system allows.
     bool Open(const std::string& path, std::string& error);
+#if defined(_WIN32)
+    bool Open(const std::wstring& path, std::string& error);
+#endif
     const CRecordingHeader& Header() const;
 
     enum class ENext { kMessage, kForeign, kEnd };
@@ -42,6 +46,11 @@ public:
     // A reader's message for a refused record or for damage: the message's
     // number (from 1), the request's within it (from 1, 0 for none) and the
     // byte offset from the start of the file (from 0).
+    // Where it ends: the top-level message in flight (or, with none in
+    // flight, the number the next one would have), the first of its direct
+    // requests not recorded as answered (0 with no message in flight), and
+    // the offset of the record where reading stopped (for kCut, kFinished
+    // and kCapped: the end of the last whole record).
     const std::string& EndText() const;
     std::int64_t EndMessageNumber() const;
     std::int64_t EndRequestNumber() const;

@@ -25,7 +25,11 @@ public:
 
     // Creates path, which must not exist, and writes the header. On failure
     // returns false with the reason in error; nothing is recorded then.
+    // path in UTF-8; on Windows also as UTF-16, any name the system allows.
     bool Open(const std::string& path, const CRecordingHeader& header, std::string& error);
+#if defined(_WIN32)
+    bool Open(const std::wstring& path, const CRecordingHeader& header, std::string& error);
+#endif
     bool IsOpen() const;
 
     // A message begins (top-level or nested inside the running request).

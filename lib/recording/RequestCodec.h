@@ -1,0 +1,45 @@
+// A request's values as the format codes them: flattened into integers,
+// doubles (by their bits) and texts in a fixed order (RecordingFormat.h),
+// and coded against a reference request: only the values that changed, ints
+// as zigzag differences, doubles as the XOR of their bits, texts as what is
+// kept of the reference's text and the new bytes.
+#ifndef SKILLPLANNER_LIB_RECORDING_REQUESTCODEC_H
+#define SKILLPLANNER_LIB_RECORDING_REQUESTCODEC_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CByteCursor.h"
+#include "RecordedSession.h"
+
+namespace recording {
+
+// The vectors only grow, so that flattening the requests of a steady
+// session allocates nothing.
+struct CFlatRequest {
+    std::vector<std::uint64_t> m_ints;
+    std::vector<std::uint64_t> m_doubles;
+    std::vector<std::string> m_texts;  // the first m_textCount are the request's
+    std::size_t m_textCount = 0;
+
+    void Clear() {
+        m_ints.clear();
+        m_doubles.clear();
+        m_textCount = 0;
+    }
+};
+
+void Flatten(const CRecordedPluginSide& in, const CRecordedHostSide& out, bool answered, CFlatRequest& flat);
+// False when a value does not fit its member (a made-up file).
+bool Unflatten(const CFlatRequest& flat, CRecordedRequest& request);
+
+// reference null: coded against a request of zeros and empty texts.
+void EncodeRequest(const CFlatRequest& request, const CFlatRequest* reference, CByteSink& sink);
+// False when the bytes do not decode (source then fails too).
+bool DecodeRequest(CByteSource& source, const CFlatRequest* reference, CFlatRequest& request);
+
+}  // namespace recording
+
+#endif  // SKILLPLANNER_LIB_RECORDING_REQUESTCODEC_H

@@ -1,0 +1,181 @@
+// Sessions written and read back equal, value by value.
+#include <gtest/gtest.h>
+
+#include "CMovingWorld.h"
+#include "MovingWorldTraffic.h"
+#include "RecordingSamples.h"
+#include "skillplanner/ipc.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+void ExpectSame(const std::vector<CSessionItem>& written, const CReadBack& back) {
+    ASSERT_EQ(back.m_items.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        ASSERT_EQ(back.m_items[i].m_isForeign, written[i].m_isForeign) << "item " << i;
+        ASSERT_EQ(Dump(back.m_items[i]), Dump(written[i])) << "item " << i;
+    }
+}
+
+TEST(RecordingRoundTrip, RandomSessionsComeBackValueByValue) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const auto session = RandomSession(seed, 300);
+        const std::string path = FreshPath("random-" + std::to_string(seed));
+        ASSERT_TRUE(WriteSession(path, session));
+        const CReadBack back = ReadSession(path);
+        ASSERT_TRUE(back.m_opened) << back.m_error;
+        EXPECT_EQ(back.m_header.m_plugin, SampleHeader().m_plugin);
+        EXPECT_EQ(back.m_header.m_pid, SampleHeader().m_pid);
+        EXPECT_EQ(back.m_header.m_time, SampleHeader().m_time);
+        ExpectSame(session, back);
+        EXPECT_EQ(back.m_end, ERecordingEnd::kFinished);
+    }
+}
+
+TEST(RecordingRoundTrip, MovingWorldComesBackCycleByCycle) {
+    CMovingWorld world(7);
+    CMovingWorldTraffic traffic;
+    std::vector<CSessionItem> session;
+    for (int cycle = 0; cycle < 500; ++cycle) {
+        traffic.Build(world);
+        for (int i = 0; i < 2; ++i) {
+            CSessionItem item;
+            item.m_message = traffic.Message(i);
+            session.push_back(item);
+        }
+        world.Step();
+    }
+    const std::string path = FreshPath("moving");
+    ASSERT_TRUE(WriteSession(path, session));
+    const CReadBack back = ReadSession(path);
+    ASSERT_TRUE(back.m_opened) << back.m_error;
+    ExpectSame(session, back);
+    EXPECT_EQ(back.m_end, ERecordingEnd::kFinished);
+}
+
+// Foreign traffic while a message runs comes in arrival order: before the
+// message, which is whole only at its end.
+TEST(RecordingRoundTrip, ForeignTrafficInArrivalOrder) {
+    const std::string path = FreshPath("foreign");
+    CRecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), error)) << error;
+    CRecordedForeign outside;
+    outside.m_thread = 1;
+    outside.m_request.m_in.m_code = IPC_LOG;
+    outside.m_request.m_in.m_text = "before any message";
+    writer.Foreign(outside);
+    writer.BeginMessage(IPC_PLAN_ACTION, -1);
+    CRecordedPluginSide in;
+    in.m_code = IPC_GET_STATE;
+    in.m_readable = true;
+    CRecordedHostSide out;
+    out.m_present = true;
+    out.m_state = 3;
+    writer.EndRequest(in, out);
+    CRecordedForeign during;
+    during.m_thread = 2;
+    during.m_isMessage = true;
+    during.m_message.m_code = IPC_UPDATE_WORLD;
+    during.m_message.m_requests.resize(1);
+    during.m_message.m_requests[0].m_in = in;
+    writer.Foreign(during);
+    writer.EndRequest(in, out);
+    CRecordedMessage returned;
+    writer.EndMessage(returned);
+    writer.Finish();
+
+    const CReadBack back = ReadSession(path);
+    ASSERT_TRUE(back.m_opened) << back.m_error;
+    ASSERT_EQ(back.m_items.size(), 3u);
+    ASSERT_TRUE(back.m_items[0].m_isForeign);
+    EXPECT_EQ(back.m_items[0].m_foreign.m_request.m_in.m_text, "before any message");
+    ASSERT_TRUE(back.m_items[1].m_isForeign);
+    EXPECT_EQ(back.m_items[1].m_foreign.m_thread, 2u);
+    EXPECT_TRUE(back.m_items[1].m_foreign.m_isMessage);
+    EXPECT_EQ(back.m_items[1].m_foreign.m_message.m_code, IPC_UPDATE_WORLD);
+    ASSERT_FALSE(back.m_items[2].m_isForeign);
+    EXPECT_EQ(back.m_items[2].m_message.m_requests.size(), 2u);
+    EXPECT_EQ(back.m_end, ERecordingEnd::kFinished);
+}
+
+// The session ended while a message ran (the process exited inside it):
+// the message comes with what it had, marked as not returned.
+TEST(RecordingRoundTrip, MessageInFlightAtTheEnd) {
+    const std::string path = FreshPath("in-flight");
+    CRecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), error)) << error;
+    writer.BeginMessage(IPC_PLAN_ACTION, -1);
+    CRecordedPluginSide in;
+    in.m_code = IPC_GET_ACTION_PLAN;
+    in.m_flag = 1;
+    writer.BeginRequest(in);
+    writer.BeginMessage(IPC_DESTROY, -1);
+    writer.Finish();
+
+    const CReadBack back = ReadSession(path);
+    ASSERT_TRUE(back.m_opened) << back.m_error;
+    ASSERT_EQ(back.m_items.size(), 1u);
+    const CRecordedMessage& message = back.m_items[0].m_message;
+    EXPECT_FALSE(message.m_returned);
+    ASSERT_EQ(message.m_requests.size(), 1u);
+    EXPECT_FALSE(message.m_requests[0].m_answered);
+    EXPECT_EQ(message.m_requests[0].m_in.m_flag, 1);
+    ASSERT_EQ(message.m_requests[0].m_nested.size(), 1u);
+    EXPECT_FALSE(message.m_requests[0].m_nested[0].m_returned);
+    EXPECT_EQ(back.m_end, ERecordingEnd::kFinished);
+    EXPECT_EQ(back.m_endMessage, 1);
+    EXPECT_EQ(back.m_endRequest, 1);
+}
+
+TEST(RecordingRoundTrip, WriterNeverOpensAFileThatExists) {
+    const std::string path = FreshPath("exists");
+    PutFileBytes(path, "keep me");
+    CRecordingWriter writer;
+    std::string error;
+    EXPECT_FALSE(writer.Open(path, SampleHeader(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(FileBytes(path), "keep me");
+}
+
+TEST(RecordingRoundTrip, ReaderRefusesWhatIsNoRecording) {
+    struct CCase {
+        const char* m_name;
+        std::string m_bytes;
+        const char* m_reason;
+    };
+    const CCase cases[] = {
+        {"version3", "{\"version\":3,\"plugin\":\"x\"}\n", "version 3"},
+        {"empty", "", "not a recording"},
+        {"other", "ELF\x7f and more bytes than a header", "not a recording"},
+        {"version5", std::string("SPRECORD\x05\0\0\0\0\0\0\0", 16), "version 5"},
+    };
+    for (const CCase& c : cases) {
+        const std::string path = FreshPath(c.m_name);
+        PutFileBytes(path, c.m_bytes);
+        CRecordingReader reader;
+        std::string error;
+        EXPECT_FALSE(reader.Open(path, error)) << c.m_name;
+        EXPECT_NE(error.find(c.m_reason), std::string::npos) << c.m_name << ": " << error;
+    }
+}
+
+#if !defined(_WIN32)
+TEST(RecordingRoundTrip, ReaderRefusesAFifoAtOnce) {
+    const std::string path = FreshPath("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    CRecordingReader reader;
+    std::string error;
+    EXPECT_FALSE(reader.Open(path, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    unlink(path.c_str());
+}
+#endif
+
+}  // namespace
