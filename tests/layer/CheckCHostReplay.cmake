@@ -7,7 +7,7 @@ command_after_separator(host)
 fresh_directory(${WORK_DIR})
 
 set(ENV{SKILLPLANNER_LAYER_PLUGIN} ${PLUGIN})
-set(ENV{SKILLPLANNER_LAYER_RECORD} ${WORK_DIR}/)
+set(ENV{SKILLPLANNER_LAYER_RECORD} ${WORK_DIR})
 execute_process(COMMAND ${host} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0 OR out MATCHES "skillplanner-layer")
   message(FATAL_ERROR "c-host through the layer: status ${status}\n${out}${err}")
