@@ -21,7 +21,7 @@ endif()
 
 set(ENV{ROGUE_MODE} state_twice)
 execute_process(COMMAND ${PLANHOST} --replay ${recording} --plugin ${ROGUE} RESULT_VARIABLE status ERROR_VARIABLE err)
-set(_report "message [0-9]+ \\(IPC_PLAN_ACTION\\), request [0-9]+ differs\n  expected: \\{\"code\":1025,\"acquire\":1\\}\n  actual:   \\{\"code\":1026\\}\n  +\\^ column 12\n")
+set(_report "message [0-9]+ \\(IPC_PLAN_ACTION\\) of cycle [0-9]+, request [0-9]+ differs\n  expected: \\{\"code\":1025,\"request\":\"IPC_GET_ACTION_PLAN\",\"acquire\":1\\}\n  actual:   \\{\"code\":1026,\"request\":\"IPC_GET_STATE\"\\}\n  +\\^ column 12\n")
 if(NOT status EQUAL 1 OR NOT err MATCHES "${_report}")
   message(FATAL_ERROR "replay against the rogue plug-in: status ${status}\n${err}")
 endif()
