@@ -130,6 +130,43 @@ def print_moving_table(medians):
               f"{', '.join(limits)} | {verdict} |")
 
 
+# planhost --replay on a recorded moving match: cycles, at most this many
+# times the live cycle, at most this many MB resident.
+REPLAY_CASES = [(30000, 10.0, None), (270000, 10.0, 100.0)]
+
+
+def replay_run(medians, cycles):
+    for name, run in medians.items():
+        if name.startswith(f"BM_ReplayCycle/cycles:{cycles}/"):
+            return run
+    return None
+
+
+def print_replay_table(medians):
+    """planhost --replay's wall time per recorded cycle against the live cycle, and its peak memory."""
+    live = medians.get("BM_ReplayLiveCycle")
+    rows = [(cycles, replay_run(medians, cycles), ratio, memory) for cycles, ratio, memory in REPLAY_CASES]
+    if live is None and not any(run for _, run, _, _ in rows):
+        return
+    print("\n| replay of a moving match | µs per cycle (median) | against the live cycle | target | peak MB | target | |")
+    print("|---|---:|---:|---:|---:|---:|---|")
+    if live is not None:
+        print(f"| live cycle, the same host answering only | {live['time_per_cycle'] * 1e6:.2f} | | | | | |")
+    for cycles, run, ratio_target, memory_target in rows:
+        label = f"planhost --replay, {cycles:,} recorded cycles"
+        limits = f"≤ {ratio_target:g}x", f"≤ {memory_target:g}" if memory_target else ""
+        if run is None or live is None:
+            print(f"| {label} | | | {limits[0]} | | {limits[1]} | not measured |")
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run.get("time_unit", "ns")]
+        per_cycle = run["real_time"] * scale
+        ratio = per_cycle / live["time_per_cycle"]
+        memory = run.get("peak_rss_MB", float("nan"))
+        met = ratio <= ratio_target and (memory_target is None or memory <= memory_target)
+        print(f"| {label} | {per_cycle * 1e6:.2f} | {ratio:.2f}x | {limits[0]} | {memory:.1f} | {limits[1]} | "
+              f"{'met' if met else 'NOT met'} |")
+
+
 def mb_per_s(run):
     """Throughput of a reader run, from its time (a rate does not survive the minimum)."""
     seconds = run["time_per_skill"] * run["skills"]
@@ -252,6 +289,7 @@ def main():
     print_tables(context, runs)
     print_layer_table(load_medians(sys.argv[1]))
     print_moving_table(load_medians(sys.argv[1]))
+    print_replay_table(load_medians(sys.argv[1]))
     svg_plot(runs, sys.argv[2])
     print(f"\nPlot: {sys.argv[2]}")
 

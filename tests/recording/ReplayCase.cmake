@@ -41,6 +41,10 @@ foreach(_i RANGE ${_last})
     set(_seen ON)
   endif()
 endforeach()
+# A page already there, which a refused recording must leave as it was.
+if(PAGE_KEPT)
+  file(WRITE ${PAGE} "the page before")
+endif()
 set(ENV{REPLAY_FAULT} "${REPLAY_FAULT}")
 # A replay that hangs is a failure of its own, never a wait for ever.
 execute_process(COMMAND ${_command} ${_recording} TIMEOUT 60 RESULT_VARIABLE _status ERROR_VARIABLE _err
@@ -75,8 +79,14 @@ if(DEFINED DUMP_LINES)
     message(FATAL_ERROR "--dump's last line says the recording ends ${_end}, not ${DUMP_END}")
   endif()
 endif()
-# --report: the page was written and says what PAGE_EXPECTED says.
-if(PAGE)
+# --report: the page was written and says what PAGE_EXPECTED says, or,
+# with PAGE_KEPT, is still the page before.
+if(PAGE_KEPT)
+  file(READ ${PAGE} _page)
+  if(NOT _page STREQUAL "the page before")
+    message(FATAL_ERROR "the page given was written over")
+  endif()
+elseif(PAGE)
   if(NOT EXISTS ${PAGE})
     message(FATAL_ERROR "no report page ${PAGE}")
   endif()
