@@ -80,6 +80,56 @@ def print_layer_table(medians):
         print(f"| {label} | {us:.2f} | {recorded} | {against} | {ratio:.2f}x | {limit} | {verdict} |")
 
 
+# A moving match (BM_MovingGame): the case's argument, and its targets against
+# the direct run: at most this many times its mean cycle, at most this many
+# µs above its slowest-0.1% mean, at most this many bytes a cycle.
+MOVING_CASES = [
+    ("moving match, direct", 0, None, None, None),
+    ("moving match, through the layer checking only", 1, 1.5, None, None),
+    ("moving match, through the layer recording", 2, 5.0, 100.0, 1000.0),
+]
+MOVING_RUN = "BM_MovingGame/layer:{}/iterations:30000"
+
+
+def moving_verdict(run, direct, ratio_limit, stall_limit, bytes_limit):
+    """The targets a moving case missed, or "met"."""
+    missed = []
+    if ratio_limit is not None and run["cycle_us"] > ratio_limit * direct["cycle_us"]:
+        missed.append("mean")
+    if stall_limit is not None and run["slowest_0.1%_us"] > direct["slowest_0.1%_us"] + stall_limit:
+        missed.append("slowest 0.1%")
+    if bytes_limit is not None and run.get("bytes_per_cycle", math.inf) > bytes_limit:
+        missed.append("bytes")
+    return "met" if not missed else "NOT met: " + ", ".join(missed)
+
+
+def print_moving_table(medians):
+    """The moving match straight to the plug-in and through the layer, medians, each target judged."""
+    direct = medians.get(MOVING_RUN.format(0))
+    print("\n| case | µs per cycle (mean) | slowest 0.1% (mean µs) | bytes recorded per cycle | ratio to direct | "
+          "targets | |")
+    print("|---|---:|---:|---:|---:|---|---|")
+    for label, arg, ratio_limit, stall_limit, bytes_limit in MOVING_CASES:
+        run = medians.get(MOVING_RUN.format(arg))
+        limits = []
+        if ratio_limit is not None:
+            limits.append(f"≤ {ratio_limit:g}x")
+        if stall_limit is not None:
+            limits.append(f"slowest ≤ direct + {stall_limit:g} µs")
+        if bytes_limit is not None:
+            limits.append(f"≤ {bytes_limit:,.0f} bytes")
+        judged = bool(limits)
+        if run is None or (judged and direct is None):
+            # A target whose runs are missing is not met by saying nothing.
+            print(f"| {label} | | | | | {', '.join(limits)} | {'not measured' if judged else ''} |")
+            continue
+        recorded = f"{run['bytes_per_cycle']:,.0f}" if "bytes_per_cycle" in run else ""
+        ratio = f"{run['cycle_us'] / direct['cycle_us']:.2f}x" if direct and arg != 0 else ""
+        verdict = moving_verdict(run, direct, ratio_limit, stall_limit, bytes_limit) if judged else ""
+        print(f"| {label} | {run['cycle_us']:.2f} | {run['slowest_0.1%_us']:.1f} | {recorded} | {ratio} | "
+              f"{', '.join(limits)} | {verdict} |")
+
+
 # planhost --replay on a recorded moving match: cycles, at most this many
 # times the live cycle, at most this many MB resident.
 REPLAY_CASES = [(30000, 10.0, None), (270000, 10.0, 100.0)]
@@ -238,6 +288,7 @@ def main():
     context, runs = load_runs(sys.argv[1])
     print_tables(context, runs)
     print_layer_table(load_medians(sys.argv[1]))
+    print_moving_table(load_medians(sys.argv[1]))
     print_replay_table(load_medians(sys.argv[1]))
     svg_plot(runs, sys.argv[2])
     print(f"\nPlot: {sys.argv[2]}")

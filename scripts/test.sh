@@ -5,7 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-all_legs=(ci asan linux32 mingw32 fuzz)
+all_legs=(ci asan tsan linux32 mingw32 fuzz)
 
 usage() {
   cat <<USAGE
@@ -13,6 +13,7 @@ usage: scripts/test.sh [LEG...]
 Builds and runs the test legs named, or all of them in this order:
   ci       Linux x86_64, warnings are errors
   asan     AddressSanitizer and UndefinedBehaviorSanitizer
+  tsan     ThreadSanitizer, the layer's tests (ctest -R '^layer\.')
   linux32  32-bit Linux (g++ -m32)
   mingw32  the 32-bit Windows DLL and planhost.exe, tests and archive under wine
   fuzz     a short run of every libFuzzer target
@@ -32,7 +33,7 @@ legs=()
 for arg in "$@"; do
   case "$arg" in
     -h | --help) usage; exit 0 ;;
-    ci | asan | linux32 | mingw32 | fuzz) legs+=("$arg") ;;
+    ci | asan | tsan | linux32 | mingw32 | fuzz) legs+=("$arg") ;;
     *) echo "scripts/test.sh: unknown leg or option '$arg'" >&2; usage >&2; exit 2 ;;
   esac
 done

@@ -36,12 +36,21 @@ public:
         m_bytes.resize(m_bytes.size() + size);
         return m_bytes.data() + m_bytes.size() - size;
     }
+    // Room for at most most bytes, written through the pointer, then Close
+    // with the count used.
+    std::uint8_t* Open(std::size_t most) {
+        m_open = m_bytes.size();
+        m_bytes.resize(m_open + most);
+        return m_bytes.data() + m_open;
+    }
+    void Close(std::size_t used) { m_bytes.resize(m_open + used); }
     std::size_t Size() const { return m_bytes.size(); }
     const std::uint8_t* Data() const { return m_bytes.data(); }
     std::uint8_t* Data() { return m_bytes.data(); }
 
 private:
     std::vector<std::uint8_t> m_bytes;
+    std::size_t m_open = 0;
 };
 
 // Reads; once a read runs past the end, Ok() stays false and reads give 0.

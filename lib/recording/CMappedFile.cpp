@@ -176,15 +176,23 @@ bool CMappedFile::Map(std::uint64_t from, std::uint64_t to) {
 bool CMappedFile::Reserve(std::uint64_t to) {
     const std::uint64_t end = std::min(m_viewEnd, std::max(RoundUp(to, kReserveBytes), m_reserved + kReserveBytes));
     if (end < to) return false;
-    const std::uint64_t start = std::max(m_reserved, m_viewStart);
-    // The disk's blocks taken now: writing a page the disk has no room for
-    // would fault the host.
-    if (posix_fallocate(m_fd, static_cast<off_t>(start), static_cast<off_t>(end - start)) != 0) return false;
+    // Zeros written, not fallocated: the system takes the disk's room for
+    // them now (a full disk stops the recording instead of faulting the
+    // host) and puts the pages in its cache at once, where a fallocated
+    // range would be read in page by page, about 9 us each, as the view
+    // first touches them.
+    static const std::uint8_t s_zeros[kReserveBytes] = {};
+    for (std::uint64_t at = m_reserved; at < end;) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kReserveBytes));
+        const ssize_t written = pwrite(m_fd, s_zeros, size, static_cast<off_t>(at));
+        if (written <= 0) return false;
+        at += static_cast<std::uint64_t>(written);
+    }
 #if defined(MADV_POPULATE_WRITE)
-    // The pages made writable in one call, not one fault each; a system
-    // without it faults them in as they are written.
+    // The pages mapped in one call, not one fault each; a system without
+    // it faults them in as they are written.
     const std::uint64_t page = ViewAlignment();
-    const std::uint64_t first = start / page * page;
+    const std::uint64_t first = std::max(m_reserved, m_viewStart) / page * page;
     madvise(At(first), static_cast<std::size_t>(end - first), MADV_POPULATE_WRITE);
 #endif
     m_reserved = end;

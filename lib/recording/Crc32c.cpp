@@ -47,15 +47,27 @@ std::uint32_t ExtendCrc32c(std::uint32_t crc, const void* data, std::size_t size
     return ~crc;
 }
 
-std::uint8_t HeaderCheck(std::uint16_t length, std::uint8_t type) {
-    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8),
-                                   type};
-    std::uint8_t crc = 0;
-    for (std::uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = static_cast<std::uint8_t>((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+namespace {
+
+// CRC-8, polynomial 0x07, a byte at a time: the header check is stored at
+// every request.
+std::array<std::uint8_t, 256> MakeCrc8Table() {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned crc = i;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80) ? ((crc << 1) ^ 0x07) & 0xFF : (crc << 1) & 0xFF;
+        table[i] = static_cast<std::uint8_t>(crc);
     }
-    return crc;
+    return table;
+}
+
+}  // namespace
+
+std::uint8_t HeaderCheck(std::uint16_t length, std::uint8_t type) {
+    static const std::array<std::uint8_t, 256> s_table = MakeCrc8Table();
+    std::uint8_t crc = s_table[length & 0xFF];
+    crc = s_table[crc ^ (length >> 8)];
+    return s_table[crc ^ type];
 }
 
 }  // namespace recording

@@ -27,14 +27,15 @@ bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CRecordedMessage
 void EncodeWholeRequest(const CRecordedRequest& request, CByteSink& sink) {
     CFlatRequest flat;
     Flatten(request.m_in, request.m_out, request.m_answered, flat);
-    EncodeRequest(flat, nullptr, sink);
+    EncodeRequest(flat, nullptr, 0, sink);
     sink.Varint(request.m_nested.size());
     for (const CRecordedMessage& nested : request.m_nested) EncodeWholeMessage(nested, sink);
 }
 
 bool DecodeWholeRequest(CByteSource& source, std::size_t depth, CRecordedRequest& request) {
     CFlatRequest flat;
-    if (!DecodeRequest(source, nullptr, flat) || !Unflatten(flat, request)) return false;
+    const std::uint8_t first = source.Byte();
+    if ((first & 0x0F) != 0 || !DecodeRequest(source, first, nullptr, flat) || !Unflatten(flat, request)) return false;
     const std::uint64_t nested = source.Varint();
     // Each nested message takes a byte at least.
     if (!source.Ok() || nested > source.Left() || depth >= kMaxDepth) return false;

@@ -48,7 +48,8 @@ constexpr std::uint64_t kMaxRecordingBytes = std::uint64_t{1} << 30;
 // Room kept below the cap for the kRecordCapped record.
 constexpr std::uint64_t kCappedRecordBytes = kRecordHeaderBytes + 16;
 
-// Event tags, the first byte of each event.
+// Event tags, the low 4 bits of each event's first byte; its high 4 bits
+// are a request's sections (kChanged*), 0 for the other events.
 enum : std::uint8_t {
     kEventBegin = 1,         // a message begins: zigzag code, zigzag args
     kEventRequest = 2,       // an answered request: its values
@@ -93,7 +94,7 @@ enum : std::uint32_t {
 constexpr std::size_t kFixedDoubles = 7;  // scalar, vec1 x y z, vec2 x y z
 constexpr std::size_t kFixedTexts = 2;    // the plug-in's text, the host's plan text
 
-// A request's section bits, its first byte: which sections hold changes.
+// A request's sections that hold changes, the high 4 bits of its first byte.
 enum : std::uint8_t {
     kChangedFixedInts = 1,
     kChangedArrayInts = 2,

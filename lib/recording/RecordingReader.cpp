@@ -72,6 +72,7 @@ private:
     EEvent DecodeEvent(CByteSource& source, CRecordedForeign& foreign);
     CRecordedMessage& Innermost();
     const CFlatRequest* Reference(std::size_t index) const;
+    CFlatRequest& Slot();
     void KeepAsReference();
 
     std::unique_ptr<std::FILE, CFileCloser> m_file;
@@ -96,8 +97,7 @@ private:
     std::int32_t m_topCode = 0;
     int m_topReference = -1;
     std::vector<CFlatRequest> m_current;
-    std::size_t m_currentCount = 0;  // direct requests of m_message
-    std::size_t m_answered = 0;      // of them answered
+    std::size_t m_currentCount = 0;  // direct requests of m_message answered
     std::vector<CReference> m_references;
     CFlatRequest m_flat;
 };
@@ -138,7 +138,7 @@ void CRecordingReader::CImpl::End(ERecordingEnd end, std::uint64_t offset, const
     m_endOffset = offset;
     m_endText = text;
     m_endMessage = m_depth != 0 ? m_messages : m_messages + 1;
-    m_endRequest = m_depth != 0 ? static_cast<std::int64_t>(m_answered) + 1 : 0;
+    m_endRequest = m_depth != 0 ? static_cast<std::int64_t>(m_currentCount) + 1 : 0;
     m_deliverInFlight = m_depth != 0 && (end == ERecordingEnd::kCut || end == ERecordingEnd::kCapped ||
                                          end == ERecordingEnd::kFinished);
 }
@@ -263,6 +263,13 @@ const CFlatRequest* CRecordingReader::CImpl::Reference(std::size_t index) const 
     return index < reference.m_count ? &reference.m_requests[index] : nullptr;
 }
 
+// As the writer's: the request's place among the top-level message's.
+CFlatRequest& CRecordingReader::CImpl::Slot() {
+    if (m_depth != 1 || m_currentCount >= kReferenceRequests) return m_flat;
+    if (m_currentCount == m_current.size()) m_current.emplace_back();
+    return m_current[m_currentCount];
+}
+
 void CRecordingReader::CImpl::KeepAsReference() {
     if (m_topReference < 0) {
         if (m_references.size() == kReferenceCodes) return;
@@ -277,7 +284,11 @@ void CRecordingReader::CImpl::KeepAsReference() {
 
 CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource& source,
                                                                      CRecordedForeign& foreign) {
-    const std::uint8_t tag = source.Byte();
+    const std::uint8_t first = source.Byte();
+    const std::uint8_t tag = first & 0x0F;
+    // The high bits: a request's sections, nothing for the other events.
+    if (tag != kEventRequest && tag != kEventBeginRequest && tag != kEventEndRequest && (first >> 4) != 0)
+        return EEvent::kBad;
     switch (tag) {
         case kEventBegin: {
             std::int32_t code;
@@ -298,7 +309,6 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
                 for (std::size_t i = 0; i < m_references.size(); ++i)
                     if (m_references[i].m_code == code) m_topReference = static_cast<int>(i);
                 m_currentCount = 0;
-                m_answered = 0;
             } else {
                 if (!m_begun[m_depth - 1] || m_depth == kMaxDepth) return EEvent::kBad;
                 CRecordedRequest& request = Innermost().m_requests.back();
@@ -319,21 +329,15 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             if (m_depth == 0) return EEvent::kBad;
             const bool ends = tag == kEventEndRequest;
             if (m_begun[m_depth - 1] != ends) return EEvent::kBad;
-            if (!DecodeRequest(source, Reference(m_currentCount), m_flat)) return EEvent::kBad;
+            CFlatRequest& flat = Slot();
+            if (!DecodeRequest(source, first, Reference(m_currentCount), flat)) return EEvent::kBad;
             CRecordedMessage& message = Innermost();
             if (!ends) message.m_requests.emplace_back();
             CRecordedRequest& request = message.m_requests.back();
-            if (!Unflatten(m_flat, request)) return EEvent::kBad;
+            if (!Unflatten(flat, request)) return EEvent::kBad;
             if (request.m_answered != (tag != kEventBeginRequest)) return EEvent::kBad;
             m_begun[m_depth - 1] = tag == kEventBeginRequest;
-            if (m_depth == 1 && tag != kEventBeginRequest) {
-                if (m_currentCount < kReferenceRequests) {
-                    if (m_currentCount == m_current.size()) m_current.emplace_back();
-                    std::swap(m_current[m_currentCount], m_flat);
-                }
-                ++m_currentCount;
-                ++m_answered;
-            }
+            if (m_depth == 1 && tag != kEventBeginRequest) ++m_currentCount;
             return EEvent::kNone;
         }
         case kEventEnd: {

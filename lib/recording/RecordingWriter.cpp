@@ -58,6 +58,7 @@ private:
     void StoreHeader(std::uint64_t offset, std::uint32_t crc, std::size_t length, std::uint8_t type);
     void Stop() { m_stopped = true; }
     const CFlatRequest* Reference(std::size_t index) const;
+    CFlatRequest& Slot();
     void KeepAsReference();
 
     CMappedFile m_file;
@@ -205,6 +206,15 @@ const CFlatRequest* CRecordingWriter::CImpl::Reference(std::size_t index) const 
     return index < reference.m_count ? &reference.m_requests[index] : nullptr;
 }
 
+// Where the request is flattened: its place among the top-level message's
+// requests, which held the request at that place two messages ago and so
+// has room for this one's values.
+CFlatRequest& CRecordingWriter::CImpl::Slot() {
+    if (m_stack.size() != 1 || m_currentCount >= kReferenceRequests) return m_flat;
+    if (m_currentCount == m_current.size()) m_current.emplace_back();
+    return m_current[m_currentCount];
+}
+
 void CRecordingWriter::CImpl::KeepAsReference() {
     if (m_topReference < 0) {
         if (m_references.size() == kReferenceCodes) return;
@@ -244,29 +254,23 @@ void CRecordingWriter::CImpl::BeginMessage(std::int32_t code, int args) {
 void CRecordingWriter::CImpl::BeginRequest(const CRecordedPluginSide& in) {
     if (m_ignored != 0 || m_stack.empty() || m_stack.back().m_requestBegun) return;
     m_stack.back().m_requestBegun = true;
-    Flatten(in, CRecordedHostSide(), false, m_flat);
+    CFlatRequest& flat = Slot();
+    Flatten(in, CRecordedHostSide(), false, flat);
     m_event.Clear();
-    m_event.Byte(kEventBeginRequest);
-    EncodeRequest(m_flat, Reference(m_currentCount), m_event);
+    EncodeRequest(flat, Reference(m_currentCount), kEventBeginRequest, m_event);
     AppendEvent();
 }
 
 void CRecordingWriter::CImpl::EndRequest(const CRecordedPluginSide& in, const CRecordedHostSide& out) {
     if (m_ignored != 0 || m_stack.empty()) return;
     CFrame& frame = m_stack.back();
-    Flatten(in, out, true, m_flat);
+    CFlatRequest& flat = Slot();
+    Flatten(in, out, true, flat);
     m_event.Clear();
-    m_event.Byte(frame.m_requestBegun ? kEventEndRequest : kEventRequest);
+    EncodeRequest(flat, Reference(m_currentCount), frame.m_requestBegun ? kEventEndRequest : kEventRequest, m_event);
     frame.m_requestBegun = false;
-    EncodeRequest(m_flat, Reference(m_currentCount), m_event);
     AppendEvent();
-    if (m_stack.size() == 1) {
-        if (m_currentCount < kReferenceRequests) {
-            if (m_currentCount == m_current.size()) m_current.emplace_back();
-            std::swap(m_current[m_currentCount], m_flat);
-        }
-        ++m_currentCount;
-    }
+    if (m_stack.size() == 1) ++m_currentCount;
 }
 
 void CRecordingWriter::CImpl::EndMessage(const CRecordedMessage& returned) {

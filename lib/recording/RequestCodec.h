@@ -21,6 +21,11 @@ namespace recording {
 struct CFlatRequest {
     std::vector<std::uint64_t> m_ints;
     std::vector<std::uint64_t> m_doubles;
+    // Set as the request is coded: each double's reference value (the one
+    // before it at its place), and whether the next value at its place is
+    // predicted by extrapolating from the two (see RecordingFormat.h).
+    std::vector<std::uint64_t> m_before;
+    std::vector<std::uint8_t> m_extrapolate;
     std::vector<std::string> m_texts;  // the first m_textCount are the request's
     std::size_t m_textCount = 0;
 
@@ -35,10 +40,12 @@ void Flatten(const CRecordedPluginSide& in, const CRecordedHostSide& out, bool a
 // False when a value does not fit its member (a made-up file).
 bool Unflatten(const CFlatRequest& flat, CRecordedRequest& request);
 
-// reference null: coded against a request of zeros and empty texts.
-void EncodeRequest(const CFlatRequest& request, const CFlatRequest* reference, CByteSink& sink);
-// False when the bytes do not decode (source then fails too).
-bool DecodeRequest(CByteSource& source, const CFlatRequest* reference, CFlatRequest& request);
+// reference null: coded against a request of zeros and empty texts. The
+// first byte is tag | the sections that changed << 4.
+void EncodeRequest(CFlatRequest& request, const CFlatRequest* reference, std::uint8_t tag, CByteSink& sink);
+// first: the byte EncodeRequest began with, read by the caller. False when
+// the bytes do not decode (source then fails too).
+bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference, CFlatRequest& request);
 
 }  // namespace recording
 

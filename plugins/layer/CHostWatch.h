@@ -14,7 +14,7 @@
 #include "CDecodedRequest.h"
 #include "CHostPlan.h"
 #include "HostRules.h"
-#include "RequestRecord.h"
+#include "CPresentedCounts.h"
 
 class CHostWatch {
 public:
