@@ -2,8 +2,9 @@
 // (bench/CRecordingHost) for the replay's tests, and damages recordings as
 // a disk or a stray write would.
 //
-//   recording_host PLUGIN OUT CYCLES [--foreign=CYCLE] [--no-destroy] [--die]
+//   recording_host PLUGIN OUT CYCLES [--foreign=CYCLE] [--cap=BYTES] [--no-destroy] [--die]
 //     --foreign=CYCLE  record a request from a second thread before that cycle
+//     --cap=BYTES      the writer's size cap
 //     --no-destroy     end without IPC_DESTROY, the session closed at exit
 //     --die            end without IPC_DESTROY and without closing the session
 //   recording_host --flip FILE        damages the byte in the middle of FILE
@@ -80,16 +81,18 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--malform") return Malform(argv[2]);
     if (argc >= 4 && std::string(argv[1]) == "--tear") return Damage(argv[2], false, std::atoll(argv[3]));
     if (argc < 4) {
-        std::cerr << "usage: recording_host PLUGIN OUT CYCLES [--foreign=CYCLE] [--no-destroy] [--die]\n";
+        std::cerr << "usage: recording_host PLUGIN OUT CYCLES [--foreign=CYCLE] [--cap=BYTES] [--no-destroy] [--die]\n";
         return 2;
     }
     const long long cycles = std::atoll(argv[3]);
     long long foreignAt = -1;
+    std::uint64_t cap = recording::kMaxRecordingBytes;
     bool destroy = true;
     bool die = false;
     for (int i = 4; i < argc; ++i) {
         const std::string option = argv[i];
         if (option.rfind("--foreign=", 0) == 0) foreignAt = std::atoll(option.c_str() + 10);
+        if (option.rfind("--cap=", 0) == 0) cap = std::strtoull(option.c_str() + 6, nullptr, 10);
         if (option == "--no-destroy") destroy = false;
         if (option == "--die") destroy = false, die = true;
     }
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
     header.m_plugin = std::filesystem::absolute(argv[1]).string();
     header.m_pid = 4242;
     header.m_time = "2027-01-02T18:00:00Z";
-    CRecordingWriter writer;
+    CRecordingWriter writer(cap);
     if (!writer.Open(argv[2], header, error)) {
         std::cerr << "recording_host: " << error << '\n';
         return 2;

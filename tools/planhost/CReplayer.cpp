@@ -16,9 +16,12 @@ namespace {
 
 const char kEndOfMessage[] = "(end of message)";
 
-// The note's first character: where the replay is, or where the recording ends.
+// The note's first character: where the replay is, before the recording's
+// end; where the recording ends, which a crash or hang there reproduces;
+// where it stops at its size cap, which tells nothing of what came next.
 constexpr char kPlaceMark = 'P';
 constexpr char kEndMark = 'E';
+constexpr char kStopMark = 'S';
 
 // The replayer the callback serves: the callback carries no context. A
 // plug-in's own thread may call it at any time, also after the replay.
@@ -31,9 +34,9 @@ std::string MessageText(std::int32_t msg) {
 
 }  // namespace
 
-bool ReadReplayNote(const std::string& note, bool& atTheEnd, std::string& place) {
-    if (note.empty() || (note[0] != kPlaceMark && note[0] != kEndMark)) return false;
-    atTheEnd = note[0] == kEndMark;
+bool ReadReplayNote(const std::string& note, bool& reproduces, std::string& place) {
+    if (note.empty() || (note[0] != kPlaceMark && note[0] != kEndMark && note[0] != kStopMark)) return false;
+    reproduces = note[0] == kEndMark;
     place = note.substr(1);
     return true;
 }
@@ -56,7 +59,8 @@ void CReplayer::PlayTopLevel(const CRecordedMessage& message) {
     if (m_settings.m_record != nullptr) {
         m_settings.m_record->m_progress.m_cycle.store(cycle, std::memory_order_relaxed);
         // A message's cost next to a cycle's: a short text per message.
-        m_settings.m_record->SetNote(kPlaceMark + Place());
+        m_settings.m_record->SetNote(kPlaceMark + ("in " + Place()) +
+                                     ", before the recording's end: the recording goes on");
     }
     PlayMessage(message);
     m_texts.Release();
@@ -203,13 +207,14 @@ void CReplayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
 
 void CReplayer::AtTheEnd() {
     if (m_settings.m_record == nullptr) return;
-    m_settings.m_record->SetNote(kEndMark + Place() + ", after request " + std::to_string(m_request) +
-                                 " of it, where the recording ends (cut: the host died or still runs)");
+    m_settings.m_record->SetNote((m_endReproducible ? kEndMark : kStopMark) + ("at " + Place()) +
+                                 ", after request " + std::to_string(m_request) + " of it, where the recording ends (" +
+                                 m_endReason + ")");
 }
 
 void CReplayer::PastTheEnd(long long after, const std::string& how) {
     const std::string end = "the recording ends in " + Place() + ", after request " + std::to_string(after) +
-                            " of it (cut: the host died or still runs); this plug-in went past it: " + how;
+                            " of it (" + m_endReason + "); this plug-in went past it: " + how;
     EndChildWork(Conclude(end));
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CChildRecord.h"
@@ -43,6 +44,13 @@ public:
     CReplayer& operator=(const CReplayer&) = delete;
 
     void PlayTopLevel(const CRecordedMessage& message);
+    // Why the recording ends inside the message played next, if it does
+    // (RecordingEnd.h's EndReason), and whether a crash or hang there
+    // reproduces that end (not where the recording only reached its cap).
+    void SetEnd(std::string why, bool reproducible) {
+        m_endReason = std::move(why);
+        m_endReproducible = reproducible;
+    }
 
     // The last line of a replay that got to its end, with what endText says
     // of the recording's end; returns the exit status.
@@ -80,6 +88,8 @@ private:
     CDecodedRequest m_decoded;
     CRecordedPluginSide m_live;
 
+    std::string m_endReason;
+    bool m_endReproducible = true;
     CRecordedCycles m_cycles;
     long long m_message = 0;  // the top-level message, from 1
     std::int32_t m_lastCode = 0;
@@ -91,8 +101,9 @@ private:
 };
 
 // What the child's note holds while a replay runs, for the parent to tell
-// should the plug-in end the process: where the replay is, and whether that
-// is where the recording ends. False for a note that is not a replay's.
-bool ReadReplayNote(const std::string& note, bool& atTheEnd, std::string& place);
+// should the plug-in end the process: where the replay is ("in message 5
+// ..., before the recording's end: ..."), and whether a crash or hang there
+// reproduces how the recording ends. False for a note that is not a replay's.
+bool ReadReplayNote(const std::string& note, bool& reproduces, std::string& place);
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_CREPLAYER_H

@@ -68,6 +68,20 @@ CRecordingEnd ReadEnd(const CRecordingReader& reader, const CLastMessage& last) 
     return end;
 }
 
+const char* EndReason(ERecordingEnd end) {
+    switch (end) {
+        case ERecordingEnd::kFinished:
+            return "the host's process exited during it";
+        case ERecordingEnd::kCapped:
+            return "capped: the size cap was reached, nothing later was recorded";
+        case ERecordingEnd::kCut:
+        case ERecordingEnd::kDamaged:
+        case ERecordingEnd::kMalformed:
+            break;
+    }
+    return "cut: the host died or still runs";
+}
+
 std::string ForeignText(const CRecordedForeign& foreign) {
     const std::string thread = " from thread " + std::to_string(foreign.m_thread);
     if (!foreign.m_isMessage) return "a request" + thread + ", " + PluginSideText(foreign.m_request.m_in);

@@ -37,6 +37,10 @@ void NoteLastMessage(const CRecordedMessage& message, const std::string& place, 
 // After the reader's kEnd.
 CRecordingEnd ReadEnd(const CRecordingReader& reader, const CLastMessage& last);
 
+// Why a recording ends inside a message, one clause: "cut: the host died or
+// still runs", "capped: ...", "the host's process exited during it".
+const char* EndReason(ERecordingEnd end);
+
 // "a request from thread 2: {...}", "IPC_PLAN_ACTION sent from thread 2".
 std::string ForeignText(const CRecordedForeign& foreign);
 

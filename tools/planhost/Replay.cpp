@@ -39,22 +39,37 @@ int ReplayInChild(const CReplayOptions& options, CChildRecord& record) {
     settings.m_countDifferences = options.m_countDifferences;
     settings.m_record = &record;
     CReplayer replayer(library->Entry(), settings);
-    // One top-level message in memory at a time, its memory kept for the next.
-    CRecordedMessage message;
+    // One top-level message ahead, so that the last one is played knowing
+    // how the recording ends; the memory of each is kept for the next.
+    CRecordedMessage held;
+    CRecordedMessage incoming;
     CRecordedForeign foreign;
+    bool holding = false;
     long long notReplayed = 0;
     CLastMessage last;
+    const auto play = [&](const CRecordedMessage& message) {
+        replayer.PlayTopLevel(message);
+        NoteLastMessage(message, replayer.Place(), last);
+    };
     for (;;) {
-        const CRecordingReader::ENext next = reader.Next(message, foreign);
+        const CRecordingReader::ENext next = reader.Next(incoming, foreign);
         if (next == CRecordingReader::ENext::kEnd) break;
-        if (next == CRecordingReader::ENext::kMessage) {
-            replayer.PlayTopLevel(message);
-            NoteLastMessage(message, replayer.Place(), last);
+        if (holding) play(held);
+        holding = next == CRecordingReader::ENext::kMessage;
+        if (holding) {
+            std::swap(held, incoming);
             continue;
         }
         ++notReplayed;
         std::cerr << Prefix(options) << "not replayable: " << EscapeForTerminal(ForeignText(foreign)) << ", after "
                   << replayer.Place() << '\n';
+    }
+    // A message that never returned is the recording's end; one that a
+    // damaged or malformed record broke off is not played.
+    const bool refused = reader.End() == ERecordingEnd::kDamaged || reader.End() == ERecordingEnd::kMalformed;
+    if (holding && (held.m_returned || !refused)) {
+        replayer.SetEnd(EndReason(reader.End()), reader.End() != ERecordingEnd::kCapped);
+        play(held);
     }
 
     const CRecordingEnd end = ReadEnd(reader, last);
@@ -87,14 +102,10 @@ int JudgeReplay(const CReplayOptions& options, const CChildOutcome& outcome, std
         std::cerr << "planhost: " << EscapeForTerminal(what) << '\n';
         return kExitBadInput;
     }
-    bool atTheEnd = false;
+    bool reproduces = false;
     std::string place;
-    const bool placed = outcome.m_phase == ESessionPhase::kRunning && ReadReplayNote(outcome.m_note, atTheEnd, place);
-    if (placed && atTheEnd) {
-        std::cerr << Prefix(options) << "reproduced: " << what << ", at " << place << '\n';
-    } else if (placed) {
-        std::cerr << Prefix(options) << what << ", in " << place
-                  << ", before the recording's end: the recording goes on\n";
+    if (outcome.m_phase == ESessionPhase::kRunning && ReadReplayNote(outcome.m_note, reproduces, place)) {
+        std::cerr << Prefix(options) << (reproduces ? "reproduced: " : "") << what << ", " << place << '\n';
     } else {
         std::cerr << Prefix(options) << what << '\n';
     }
