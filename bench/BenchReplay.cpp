@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -54,12 +56,24 @@ void BM_ReplayLiveCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayLiveCycle)->Apply([](benchmark::internal::Benchmark* bench) { WithMinimum(bench); });
 
-// A session of cycles recorded once per size, kept for the repetitions.
+// The recordings made, each kept for the repetitions and removed at exit:
+// a match's is a few hundred MB of memory in /dev/shm.
+struct CRecordings {
+    std::vector<std::filesystem::path> m_paths;
+    ~CRecordings() {
+        std::error_code ignored;
+        for (const std::filesystem::path& path : m_paths) std::filesystem::remove(path, ignored);
+    }
+};
+CRecordings g_recordings;
+
+// A session of cycles recorded once per size.
 std::string Recording(long long cycles) {
     const std::filesystem::path path = std::filesystem::path("/dev/shm") /
                                        ("skillplanner-bench-replay-" + std::to_string(::getpid()) + "-" +
                                         std::to_string(cycles) + ".rec");
     if (std::filesystem::exists(path)) return path.string();
+    g_recordings.m_paths.push_back(path);
     const std::unique_ptr<CPluginLibrary> library = LoadPlugin();
     CRecordingWriter writer;
     CRecordingHeader header;
