@@ -73,14 +73,20 @@ void MakeChecksHold(std::vector<std::uint8_t>& bytes) {
     }
 }
 
+// The reader reads files: each input goes to this one, removed at the end.
+struct CInputFile {
+    const std::string m_path = "/tmp/skillplanner-fuzz-recording-" + std::to_string(getpid());
+    ~CInputFile() { std::remove(m_path.c_str()); }
+};
+
 void ReadTwice(const std::vector<std::uint8_t>& bytes) {
-    static const std::string s_path = "/tmp/skillplanner-fuzz-recording-" + std::to_string(getpid());
-    std::FILE* file = std::fopen(s_path.c_str(), "wb");
+    static const CInputFile s_input;
+    std::FILE* file = std::fopen(s_input.m_path.c_str(), "wb");
     Require(file != nullptr);
     Require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
     std::fclose(file);
-    const CReadOutcome first = Read(s_path, bytes.size());
-    const CReadOutcome second = Read(s_path, bytes.size());
+    const CReadOutcome first = Read(s_input.m_path, bytes.size());
+    const CReadOutcome second = Read(s_input.m_path, bytes.size());
     Require(first.m_opened == second.m_opened && first.m_items == second.m_items &&
             first.m_end == second.m_end && first.m_offset == second.m_offset &&
             first.m_message == second.m_message && first.m_request == second.m_request);
