@@ -5,7 +5,10 @@
 // checks and the plug-in.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "BenchCounters.h"
 #include "CMovingWorld.h"
 #include "MovingWorldTraffic.h"
+#include "RecordingReader.h"
 #include "RecordingWriter.h"
 
 #if !defined(_WIN32)
@@ -100,5 +104,81 @@ void BM_RecordingWriter(benchmark::State& state) {
 BENCHMARK(BM_RecordingWriter)->Apply([](benchmark::internal::Benchmark* bench) {
     WithMinimum(bench)->ArgName("moving")->Arg(1)->Arg(0);
 });
+
+// The reader on a recorded moving session: the time a cycle's two messages
+// take to read back, which a replay adds to each cycle it replays.
+void BM_RecordingReader(benchmark::State& state) {
+    constexpr int kCycles = 20000;
+    {
+        CRecordingWriter writer;
+        if (!OpenWriter(writer, state)) return;
+        CMovingWorld world;
+        CMovingWorldTraffic traffic;
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            traffic.Build(world);
+            traffic.Record(writer);
+            world.Step();
+        }
+    }
+    long messages = 0;
+    CRecordedMessage message;
+    CRecordedForeign foreign;
+    for (auto _ : state) {
+        CRecordingReader reader;
+        std::string error;
+        if (!reader.Open(BenchPath(), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        while (reader.Next(message, foreign) == CRecordingReader::ENext::kMessage) ++messages;
+        if (reader.End() != ERecordingEnd::kFinished)
+            state.SkipWithError("the recording does not end as written");
+    }
+    std::remove(BenchPath().c_str());
+    state.counters["time_per_cycle"] = benchmark::Counter(
+        static_cast<double>(messages) / 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("moving world, 20,000 cycles");
+}
+BENCHMARK(BM_RecordingReader)->Unit(benchmark::kMillisecond);
+
+// Each cycle of a long moving session timed on its own: the mean of the
+// slowest 0.1% and the slowest, beside the mean, so that a stall when the
+// file grows shows (the host's 10 ms cycle must not feel it). 300,000
+// cycles: ~260 MB, 16 views and ~4,000 steps of room taken.
+void BM_RecordingWriterSlowest(benchmark::State& state) {
+    constexpr int kCycles = 300000;
+    CMovingWorld world;
+    std::vector<CMovingWorldTraffic> built(kBuiltCycles);
+    for (CMovingWorldTraffic& traffic : built) {
+        traffic.Build(world);
+        world.Step();
+    }
+    std::vector<double> times(kCycles);
+    for (auto _ : state) {
+        CRecordingWriter writer;
+        if (!OpenWriter(writer, state)) return;
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            const auto start = std::chrono::steady_clock::now();
+            built[static_cast<std::size_t>(cycle) % built.size()].Record(writer);
+            times[static_cast<std::size_t>(cycle)] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+        writer.Finish();
+        std::remove(BenchPath().c_str());
+    }
+    double mean = 0;
+    for (double time : times) mean += time;
+    mean /= kCycles;
+    std::sort(times.begin(), times.end(), std::greater<double>());
+    const std::size_t slowest = kCycles / 1000;
+    double slowestMean = 0;
+    for (std::size_t i = 0; i < slowest; ++i) slowestMean += times[i];
+    slowestMean /= static_cast<double>(slowest);
+    state.counters["mean_us"] = mean;
+    state.counters["slowest_0.1%_mean_us"] = slowestMean;
+    state.counters["slowest_us"] = times.front();
+    state.SetLabel("moving world");
+}
+BENCHMARK(BM_RecordingWriterSlowest)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

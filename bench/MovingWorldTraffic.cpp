@@ -18,13 +18,8 @@ void SetVector(const double (&values)[3], std::int32_t tag, CRecordedVector& vec
     vector.m_tag = tag;
 }
 
-CRecordedRequest& RequestAt(CRecordedMessage& message, std::size_t i) {
-    if (message.m_requests.size() <= i) message.m_requests.resize(i + 1);
-    return message.m_requests[i];
-}
-
 CRecordedRequest& Plain(CRecordedMessage& message, std::size_t i, std::int32_t code) {
-    CRecordedRequest& request = RequestAt(message, i);
+    CRecordedRequest& request = message.m_requests[i];
     request.m_in.m_code = code;
     request.m_in.m_readable = true;
     request.m_out.m_present = true;
@@ -39,6 +34,8 @@ void CMovingWorldTraffic::Build(const CMovingWorld& world) {
     std::size_t n = 0;
     const auto& first = world.Players(0);
     const auto& second = world.Players(1);
+    // Sized first: the requests are filled through references.
+    update.m_requests.resize(2 + first.size() + second.size() + 2);
     {
         CRecordedRequest& counts = Plain(update, n++, IPC_GET_PLAYER_IDS);
         counts.m_in.m_countsOnly = true;
@@ -49,7 +46,8 @@ void CMovingWorldTraffic::Build(const CMovingWorld& world) {
         ids.m_in.m_presented[1] = ids.m_out.m_counts[1] = counts.m_out.m_counts[1];
         for (int list = 0; list < 2; ++list) {
             ids.m_out.m_ids[list].clear();
-            for (const CMovingBody& player : world.Players(list)) ids.m_out.m_ids[list].push_back(player.m_id);
+            for (const CMovingBody& player : world.Players(list))
+                ids.m_out.m_ids[list].push_back(player.m_id);
         }
     }
     for (int list = 0; list < 2; ++list) {
@@ -78,10 +76,10 @@ void CMovingWorldTraffic::Build(const CMovingWorld& world) {
             SetVector(flags[i].m_vec2, flags[i].m_tag, list.m_out.m_flagVectors[1][i]);
         }
     }
-    update.m_requests.resize(n);
 
     CRecordedMessage& plan = m_messages[1];
     plan.m_code = IPC_PLAN_ACTION;
+    plan.m_requests.resize(5);
     n = 0;
     CRecordedRequest& acquire = Plain(plan, n++, IPC_GET_ACTION_PLAN);
     acquire.m_in.m_flag = 1;
@@ -92,13 +90,13 @@ void CMovingWorldTraffic::Build(const CMovingWorld& world) {
     log.m_in.m_kind = IPC_LOG_KIND;
     log.m_in.m_text = "Planning action ~!";
     Plain(plan, n++, IPC_SUBMIT_PLAN).m_in.m_text = CMovingWorld::Change();
-    plan.m_requests.resize(n);
 }
 
 void CMovingWorldTraffic::Record(CRecordingWriter& writer) const {
     for (const CRecordedMessage& message : m_messages) {
         writer.BeginMessage(message.m_code, message.m_args);
-        for (const CRecordedRequest& request : message.m_requests) writer.EndRequest(request.m_in, request.m_out);
+        for (const CRecordedRequest& request : message.m_requests)
+            writer.EndRequest(request.m_in, request.m_out);
         writer.EndMessage(message);
     }
 }

@@ -8,10 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets=(fuzz_plan_reader fuzz_conversation fuzz_change_text)
+targets=(fuzz_plan_reader fuzz_conversation fuzz_change_text fuzz_recording_reader)
 # Longest input per target: plan and change texts of a few dozen skills,
-# sessions of a few dozen messages.
-declare -A max_len=([fuzz_plan_reader]=4096 [fuzz_conversation]=8192 [fuzz_change_text]=4096)
+# sessions of a few dozen messages, recordings of a few cycles.
+declare -A max_len=([fuzz_plan_reader]=4096 [fuzz_conversation]=8192 [fuzz_change_text]=4096
+  [fuzz_recording_reader]=16384)
 
 cmake --preset fuzz
 cmake --build --preset fuzz
@@ -23,7 +24,11 @@ for target in "${targets[@]}"; do
   dir="$work/$target"
   rm -rf "$dir"
   mkdir -p "$dir/corpus"
-  cp fuzz/corpus/"$target"/* "$dir/corpus/"
+  if [[ "$target" == fuzz_recording_reader ]]; then
+    build/fuzz/fuzz/make_recording_seeds "$dir/corpus"
+  else
+    cp fuzz/corpus/"$target"/* "$dir/corpus/"
+  fi
   # Every input is small: a run of seconds is a loop that never ends.
   build/fuzz/fuzz/"$target" "$dir/corpus" \
     -dict=fuzz/skill.dict -max_total_time="$seconds" -timeout=3 -rss_limit_mb=2048 \

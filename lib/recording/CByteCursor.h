@@ -60,7 +60,10 @@ public:
     bool Ok() const { return m_ok; }
     bool AtEnd() const { return m_at == m_end; }
     std::size_t Left() const { return static_cast<std::size_t>(m_end - m_at); }
-    void Fail() { m_ok = false; m_at = m_end; }
+    void Fail() {
+        m_ok = false;
+        m_at = m_end;
+    }
 
     std::uint8_t Byte() {
         if (m_at == m_end) {

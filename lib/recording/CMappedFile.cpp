@@ -27,10 +27,10 @@ constexpr std::uint64_t kViewBytes = std::uint64_t{1} << 20;
 // A view lasts ~16,000 cycles of a moving world; the remapping between two
 // views is then far rarer than the slowest 0.1% of cycles.
 constexpr std::uint64_t kViewBytes = std::uint64_t{16} << 20;
-// Reserved on the disk and made writable at a time: ~64 cycles of a moving
-// world, a few tens of microseconds, where 1 MiB at once stalled the host's
-// cycle for about a millisecond.
-constexpr std::uint64_t kReserveBytes = std::uint64_t{64} << 10;
+// Reserved on the disk and made writable at a time, and unmapped behind the
+// writer: ~18 cycles of a moving world, a few tens of microseconds, where
+// 1 MiB at once stalled the host's cycle for about a millisecond.
+constexpr std::uint64_t kReserveBytes = std::uint64_t{16} << 10;
 
 // Counts the forks this process came out of: a file made before a fork is
 // the parent's, which goes on writing it.
@@ -74,8 +74,8 @@ bool CMappedFile::Create(const CRecordingPath& path, std::string& error) {
     Close(0, false);
 #if defined(_WIN32)
     // Read access too: a view that is written must be readable.
-    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = "error " + std::to_string(GetLastError());
         return false;
@@ -99,10 +99,12 @@ bool CMappedFile::Create(const CRecordingPath& path, std::string& error) {
 
 bool CMappedFile::Room(std::uint64_t from, std::uint64_t to) {
     if (!IsOpen() || !MadeInThisProcess(m_forks)) return false;
-    if (m_view == nullptr || from < m_viewStart || to > m_viewEnd) {
+    if (m_view == nullptr || from < m_mappedFrom || to > m_viewEnd) {
         if (!Map(from, to)) return false;
     }
-    return to <= m_reserved || Reserve(to);
+    if (to > m_reserved && !Reserve(to)) return false;
+    Release(from);
+    return true;
 }
 
 #if defined(_WIN32)
@@ -118,8 +120,8 @@ bool CMappedFile::Map(std::uint64_t from, std::uint64_t to) {
     HANDLE mapping = CreateFileMappingW(static_cast<HANDLE>(m_handle), nullptr, PAGE_READWRITE,
                                         static_cast<DWORD>(end >> 32), static_cast<DWORD>(end), nullptr);
     if (mapping == nullptr) return false;
-    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, static_cast<DWORD>(start >> 32), static_cast<DWORD>(start),
-                               static_cast<SIZE_T>(size));
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
+                               static_cast<DWORD>(start), static_cast<SIZE_T>(size));
     if (view == nullptr) {
         CloseHandle(mapping);
         return false;
@@ -127,12 +129,16 @@ bool CMappedFile::Map(std::uint64_t from, std::uint64_t to) {
     m_mapping = mapping;
     m_view = static_cast<std::uint8_t*>(view);
     m_viewStart = start;
+    m_mappedFrom = start;
     m_viewEnd = end;
     m_reserved = std::max(m_reserved, end);
     return true;
 }
 
 bool CMappedFile::Reserve(std::uint64_t to) { return to <= m_reserved; }
+
+// A view is unmapped whole: a 1 MiB view at a time.
+void CMappedFile::Release(std::uint64_t) {}
 
 void CMappedFile::Unmap() {
     if (m_view == nullptr) return;
@@ -169,12 +175,24 @@ bool CMappedFile::Map(std::uint64_t from, std::uint64_t to) {
     if (view == MAP_FAILED) return false;
     m_view = static_cast<std::uint8_t*>(view);
     m_viewStart = start;
+    m_mappedFrom = start;
     m_viewEnd = start + size;
     return true;
 }
 
+// The pages before from, which the writer is done with, unmapped a few at a
+// time: unmapping a view's 4,096 written pages at once took 2.3 ms.
+void CMappedFile::Release(std::uint64_t from) {
+    const std::uint64_t page = ViewAlignment();
+    const std::uint64_t to = from / page * page;
+    if (to < m_mappedFrom + kReserveBytes) return;
+    munmap(At(m_mappedFrom), static_cast<std::size_t>(to - m_mappedFrom));
+    m_mappedFrom = to;
+}
+
 bool CMappedFile::Reserve(std::uint64_t to) {
-    const std::uint64_t end = std::min(m_viewEnd, std::max(RoundUp(to, kReserveBytes), m_reserved + kReserveBytes));
+    const std::uint64_t end =
+        std::min(m_viewEnd, std::max(RoundUp(to, kReserveBytes), m_reserved + kReserveBytes));
     if (end < to) return false;
     // Zeros written, not fallocated: the system takes the disk's room for
     // them now (a full disk stops the recording instead of faulting the
@@ -201,7 +219,7 @@ bool CMappedFile::Reserve(std::uint64_t to) {
 
 void CMappedFile::Unmap() {
     if (m_view == nullptr) return;
-    munmap(m_view, static_cast<std::size_t>(m_viewEnd - m_viewStart));
+    munmap(At(m_mappedFrom), static_cast<std::size_t>(m_viewEnd - m_mappedFrom));
     m_view = nullptr;
 }
 

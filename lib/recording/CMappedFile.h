@@ -6,10 +6,11 @@
 //
 // The room ahead is taken in small steps, so that no cycle of the host waits
 // long: on POSIX the disk's blocks are reserved (a full disk stops the
-// recording instead of faulting the host) and the pages made writable 64 KiB
-// at a time, in a view of 16 MiB; on Windows the mapping grows a 1 MiB view
-// at a time. In the child of a fork the file stays the parent's: the child
-// neither writes it nor cuts it back.
+// recording instead of faulting the host) and the pages made writable 16 KiB
+// at a time, and the pages written are unmapped as many at a time, in a view
+// of 16 MiB; on Windows the mapping grows a 1 MiB view at a time. In the
+// child of a fork the file stays the parent's: the child neither writes it
+// nor cuts it back.
 #ifndef SKILLPLANNER_LIB_RECORDING_CMAPPEDFILE_H
 #define SKILLPLANNER_LIB_RECORDING_CMAPPEDFILE_H
 
@@ -42,6 +43,7 @@ public:
 private:
     bool Map(std::uint64_t from, std::uint64_t to);
     bool Reserve(std::uint64_t to);
+    void Release(std::uint64_t from);
     void Unmap();
 
 #if defined(_WIN32)
@@ -51,10 +53,11 @@ private:
     int m_fd = -1;
 #endif
     std::uint8_t* m_view = nullptr;
-    std::uint64_t m_viewStart = 0;  // the view's offset in the file
+    std::uint64_t m_viewStart = 0;   // the view's offset in the file
+    std::uint64_t m_mappedFrom = 0;  // its first byte still mapped
     std::uint64_t m_viewEnd = 0;
-    std::uint64_t m_reserved = 0;   // the file's bytes ready to be written, from 0
-    unsigned m_forks = 0;           // the process's forks when the file was made
+    std::uint64_t m_reserved = 0;  // the file's bytes ready to be written, from 0
+    unsigned m_forks = 0;          // the process's forks when the file was made
 };
 
 #endif  // SKILLPLANNER_LIB_RECORDING_CMAPPEDFILE_H

@@ -22,7 +22,8 @@ bool ToInt(std::int64_t value, int& member) {
 }
 
 void EncodeWholeMessage(const CRecordedMessage& message, CByteSink& sink);
-bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CRecordedMessage& message);
+bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CDecodeBudget& budget,
+                        CRecordedMessage& message);
 
 void EncodeWholeRequest(const CRecordedRequest& request, CByteSink& sink) {
     CFlatRequest flat;
@@ -32,16 +33,19 @@ void EncodeWholeRequest(const CRecordedRequest& request, CByteSink& sink) {
     for (const CRecordedMessage& nested : request.m_nested) EncodeWholeMessage(nested, sink);
 }
 
-bool DecodeWholeRequest(CByteSource& source, std::size_t depth, CRecordedRequest& request) {
+bool DecodeWholeRequest(CByteSource& source, std::size_t depth, CDecodeBudget& budget,
+                        CRecordedRequest& request) {
     CFlatRequest flat;
     const std::uint8_t first = source.Byte();
-    if ((first & 0x0F) != 0 || !DecodeRequest(source, first, nullptr, flat) || !Unflatten(flat, request)) return false;
+    if ((first & 0x0F) != 0 || !DecodeRequest(source, first, nullptr, budget, flat) ||
+        !Unflatten(flat, request))
+        return false;
     const std::uint64_t nested = source.Varint();
     // Each nested message takes a byte at least.
     if (!source.Ok() || nested > source.Left() || depth >= kMaxDepth) return false;
     request.m_nested.resize(static_cast<std::size_t>(nested));
     for (CRecordedMessage& message : request.m_nested)
-        if (!DecodeWholeMessage(source, depth + 1, message)) return false;
+        if (!DecodeWholeMessage(source, depth + 1, budget, message)) return false;
     return true;
 }
 
@@ -54,8 +58,10 @@ void EncodeWholeMessage(const CRecordedMessage& message, CByteSink& sink) {
     EncodeMessageEnd(message, sink);
 }
 
-bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CRecordedMessage& message) {
-    if (!ToInt32(UnZigZag(source.Varint()), message.m_code) || !ToInt(UnZigZag(source.Varint()), message.m_args))
+bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CDecodeBudget& budget,
+                        CRecordedMessage& message) {
+    if (!ToInt32(UnZigZag(source.Varint()), message.m_code) ||
+        !ToInt(UnZigZag(source.Varint()), message.m_args))
         return false;
     const std::uint8_t returned = source.Byte();
     const std::uint64_t requests = source.Varint();
@@ -63,7 +69,7 @@ bool DecodeWholeMessage(CByteSource& source, std::size_t depth, CRecordedMessage
     message.m_returned = returned != 0;
     message.m_requests.resize(static_cast<std::size_t>(requests));
     for (CRecordedRequest& request : message.m_requests)
-        if (!DecodeWholeRequest(source, depth, request)) return false;
+        if (!DecodeWholeRequest(source, depth, budget, request)) return false;
     const bool returnedFlag = message.m_returned;
     if (!DecodeMessageEnd(source, message)) return false;
     message.m_returned = returnedFlag;
@@ -113,14 +119,14 @@ void EncodeForeign(const CRecordedForeign& foreign, CByteSink& sink) {
         EncodeWholeRequest(foreign.m_request, sink);
 }
 
-bool DecodeForeign(CByteSource& source, CRecordedForeign& foreign) {
+bool DecodeForeign(CByteSource& source, CDecodeBudget& budget, CRecordedForeign& foreign) {
     foreign = CRecordedForeign();
     foreign.m_thread = source.Varint();
     const std::uint8_t isMessage = source.Byte();
     if (!source.Ok() || isMessage > 1) return false;
     foreign.m_isMessage = isMessage != 0;
-    return foreign.m_isMessage ? DecodeWholeMessage(source, 0, foreign.m_message)
-                               : DecodeWholeRequest(source, 0, foreign.m_request);
+    return foreign.m_isMessage ? DecodeWholeMessage(source, 0, budget, foreign.m_message)
+                               : DecodeWholeRequest(source, 0, budget, foreign.m_request);
 }
 
 void EncodeSession(const CRecordingHeader& header, CByteSink& sink) {

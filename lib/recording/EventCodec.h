@@ -6,6 +6,7 @@
 
 #include "CByteCursor.h"
 #include "RecordedSession.h"
+#include "RequestCodec.h"
 
 namespace recording {
 
@@ -15,7 +16,7 @@ bool DecodeMessageEnd(CByteSource& source, CRecordedMessage& message);
 
 // kEventForeign's values after the tag.
 void EncodeForeign(const CRecordedForeign& foreign, CByteSink& sink);
-bool DecodeForeign(CByteSource& source, CRecordedForeign& foreign);
+bool DecodeForeign(CByteSource& source, CDecodeBudget& budget, CRecordedForeign& foreign);
 
 // The session record's body.
 void EncodeSession(const CRecordingHeader& header, CByteSink& sink);

@@ -33,8 +33,8 @@ enum : std::uint8_t {
     kRecordPartFirst = 3,  // an event too long for one record, in parts
     kRecordPartMiddle = 4,
     kRecordPartLast = 5,
-    kRecordEnd = 6,        // the session ended; nothing follows
-    kRecordCapped = 7,     // the size cap was reached; nothing follows
+    kRecordEnd = 6,     // the session ended; nothing follows
+    kRecordCapped = 7,  // the size cap (varint, bytes) was reached; nothing follows
 };
 // Set on the kRecordEvents record the writer still appends to. Whatever
 // follows an open record that is not a record is the event being written
@@ -45,7 +45,7 @@ constexpr std::uint8_t kRecordOpen = 0x80;
 // 90-minute match at 100 Hz (540,000 cycles) at under 1,000 bytes a cycle
 // takes about half of it.
 constexpr std::uint64_t kMaxRecordingBytes = std::uint64_t{1} << 30;
-// Room kept below the cap for the kRecordCapped record.
+// Room kept below the cap for the kRecordCapped record and its padding.
 constexpr std::uint64_t kCappedRecordBytes = kRecordHeaderBytes + 16;
 
 // Event tags, the low 4 bits of each event's first byte; its high 4 bits
@@ -104,7 +104,11 @@ enum : std::uint8_t {
 
 // What a reader accepts, so that a made-up file cannot make it allocate
 // without bound: longer arrays are refused as malformed.
-constexpr std::uint64_t kMaxArray = 1 << 16;
+constexpr std::uint64_t kMaxArray = 1 << 12;
+// And a top-level message (or foreign item) whose values and text bytes,
+// decoded, pass this many: a few bytes of a made-up file could otherwise
+// stand for gigabytes of unchanged values.
+constexpr std::uint64_t kMaxMessageValues = std::uint64_t{1} << 25;
 constexpr std::uint64_t kMaxText = std::uint64_t{1} << 30;
 // References: the messages of this many codes, this many requests each.
 constexpr std::size_t kReferenceCodes = 8;

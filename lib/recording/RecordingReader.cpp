@@ -1,5 +1,6 @@
 #include "RecordingReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -71,6 +72,8 @@ private:
     enum class EEvent { kNone, kMessage, kForeign, kBad };
     EEvent DecodeEvent(CByteSource& source, CRecordedForeign& foreign);
     CRecordedMessage& Innermost();
+    CRecordedRequest& LastRequest(CRecordedMessage& message);
+    void TrimTopRequests() { m_message.m_requests.resize(m_topUsed); }
     const CFlatRequest* Reference(std::size_t index) const;
     CFlatRequest& Slot();
     void KeepAsReference();
@@ -79,13 +82,14 @@ private:
     std::uint64_t m_size = 0;
     std::uint64_t m_offset = 0;  // the next record's, or the file's end
     CRecordingHeader m_header;
-    bool m_lastOpen = false;    // the last record read is open
+    bool m_lastOpen = false;  // the last record read is open
     bool m_ended = false;
     bool m_deliverInFlight = false;
 
     std::vector<std::uint8_t> m_body;  // the events of the last record (or parts) read
     std::size_t m_bodyAt = 0;
-    std::uint64_t m_bodyOffset = 0;    // its record's offset
+    std::uint64_t m_bodyOffset = 0;  // its record's offset
+    bool m_bodyIsParts = false;      // m_body is the parts of one event
     std::vector<std::uint8_t> m_parts;
     std::uint64_t m_partsOffset = 0;
     bool m_inParts = false;
@@ -98,8 +102,12 @@ private:
     int m_topReference = -1;
     std::vector<CFlatRequest> m_current;
     std::size_t m_currentCount = 0;  // direct requests of m_message answered
+    // m_message's requests in use: the others are kept for their room, so
+    // that reading a steady session allocates little.
+    std::size_t m_topUsed = 0;
     std::vector<CReference> m_references;
     CFlatRequest m_flat;
+    CDecodeBudget m_budget{kMaxMessageValues};  // of the top-level message in flight
 };
 
 bool CRecordingReader::CImpl::Read(std::uint8_t* bytes, std::size_t size) {
@@ -124,8 +132,7 @@ bool CRecordingReader::CImpl::Open(std::FILE* file, std::uint64_t size, std::str
         return false;
     }
     m_offset = kFileHeaderBytes;
-    if (ReadRecord() != ERead::kRecord || m_inParts || m_body.empty() ||
-        m_bodyOffset != kFileHeaderBytes) {
+    if (ReadRecord() != ERead::kRecord || m_inParts || m_body.empty() || m_bodyOffset != kFileHeaderBytes) {
         error = "the recording has no session header";
         return false;
     }
@@ -153,13 +160,14 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
             if (m_lastOpen) {
                 End(ERecordingEnd::kCut, end, "the recording is cut short: the host stopped within an event");
             } else {
-                End(ERecordingEnd::kDamaged, at, std::string("a damaged record (") + what + ") at byte " +
-                                                     std::to_string(at));
+                End(ERecordingEnd::kDamaged, at,
+                    std::string("a damaged record (") + what + ") at byte " + std::to_string(at));
             }
             return ERead::kEnd;
         };
         std::uint8_t header[kRecordHeaderBytes];
-        const std::size_t left = static_cast<std::size_t>(std::min<std::uint64_t>(m_size - at, kRecordHeaderBytes));
+        const std::size_t left =
+            static_cast<std::size_t>(std::min<std::uint64_t>(m_size - at, kRecordHeaderBytes));
         if (!Read(header, left)) {
             End(ERecordingEnd::kDamaged, at, "the recording cannot be read at byte " + std::to_string(at));
             return ERead::kEnd;
@@ -186,13 +194,15 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
         const std::uint64_t next = AlignRecord(at + kRecordHeaderBytes + length);
         std::uint8_t padding[kRecordAlignment];
         if (!Read(body.data() + from, length) ||
-            !Read(padding, static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length)))) {
+            !Read(padding,
+                  static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length)))) {
             End(ERecordingEnd::kDamaged, at, "the recording cannot be read at byte " + std::to_string(at));
             return ERead::kEnd;
         }
         // A closed record's padding is zeros; an open one's may hold the
         // event being written when the host died.
-        const std::size_t paddingBytes = static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length));
+        const std::size_t paddingBytes =
+            static_cast<std::size_t>(std::min(next, m_size) - (at + kRecordHeaderBytes + length));
         if (!open && !AllZero(padding, paddingBytes)) return damaged("its padding is not zero");
         if (ExtendCrc32c(0, body.data() + from, length) != crc) {
             if (open) {  // torn by the system's crash, not the process's
@@ -226,11 +236,18 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
             case kRecordEnd:
                 End(ERecordingEnd::kFinished, at, "the session ended");
                 return ERead::kEnd;
-            case kRecordCapped:
+            case kRecordCapped: {
+                CByteSource source(body.data(), body.size());
+                const std::uint64_t cap = source.Varint();
+                if (!source.Ok() || !source.AtEnd()) {
+                    End(ERecordingEnd::kMalformed, at, "the capped record does not decode");
+                    return ERead::kEnd;
+                }
                 End(ERecordingEnd::kCapped, at,
-                    "the recording reached its size cap of " + std::to_string(kMaxRecordingBytes) +
+                    "the recording reached its size cap of " + std::to_string(cap) +
                         " bytes; nothing after it was recorded");
                 return ERead::kEnd;
+            }
             default:
                 break;
         }
@@ -243,17 +260,23 @@ CRecordingReader::CImpl::ERead CRecordingReader::CImpl::ReadRecord() {
             m_inParts = false;
             std::swap(m_body, m_parts);
             m_bodyOffset = m_partsOffset;
+            m_bodyIsParts = true;
         } else {
             m_bodyOffset = at;
+            m_bodyIsParts = false;
         }
         m_bodyAt = 0;
         return ERead::kRecord;
     }
 }
 
+CRecordedRequest& CRecordingReader::CImpl::LastRequest(CRecordedMessage& message) {
+    return &message == &m_message ? m_message.m_requests[m_topUsed - 1] : message.m_requests.back();
+}
+
 CRecordedMessage& CRecordingReader::CImpl::Innermost() {
     CRecordedMessage* message = &m_message;
-    for (std::size_t d = 1; d < m_depth; ++d) message = &message->m_requests.back().m_nested.back();
+    for (std::size_t d = 1; d < m_depth; ++d) message = &LastRequest(*message).m_nested.back();
     return *message;
 }
 
@@ -295,13 +318,19 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             int args;
             const std::int64_t code64 = UnZigZag(source.Varint());
             const std::int64_t args64 = UnZigZag(source.Varint());
-            if (!source.Ok() || code64 != static_cast<std::int32_t>(code64) || args64 != static_cast<int>(args64))
+            if (!source.Ok() || code64 != static_cast<std::int32_t>(code64) ||
+                args64 != static_cast<int>(args64))
                 return EEvent::kBad;
             code = static_cast<std::int32_t>(code64);
             args = static_cast<int>(args64);
             CRecordedMessage* message;
             if (m_depth == 0) {
-                m_message = CRecordedMessage();
+                m_message.m_hasReply = false;
+                m_message.m_reply = 0;
+                m_message.m_breaches.clear();
+                m_message.m_tally.clear();
+                m_topUsed = 0;
+                m_budget.m_left = kMaxMessageValues;
                 message = &m_message;
                 ++m_messages;
                 m_topCode = code;
@@ -311,7 +340,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
                 m_currentCount = 0;
             } else {
                 if (!m_begun[m_depth - 1] || m_depth == kMaxDepth) return EEvent::kBad;
-                CRecordedRequest& request = Innermost().m_requests.back();
+                CRecordedRequest& request = LastRequest(Innermost());
                 request.m_nested.emplace_back();
                 message = &request.m_nested.back();
             }
@@ -330,10 +359,18 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             const bool ends = tag == kEventEndRequest;
             if (m_begun[m_depth - 1] != ends) return EEvent::kBad;
             CFlatRequest& flat = Slot();
-            if (!DecodeRequest(source, first, Reference(m_currentCount), flat)) return EEvent::kBad;
+            if (!DecodeRequest(source, first, Reference(m_currentCount), m_budget, flat)) return EEvent::kBad;
             CRecordedMessage& message = Innermost();
-            if (!ends) message.m_requests.emplace_back();
-            CRecordedRequest& request = message.m_requests.back();
+            if (!ends) {
+                if (&message != &m_message) {
+                    message.m_requests.emplace_back();
+                } else if (m_topUsed++ < m_message.m_requests.size()) {
+                    m_message.m_requests[m_topUsed - 1].m_nested.clear();
+                } else {
+                    m_message.m_requests.emplace_back();
+                }
+            }
+            CRecordedRequest& request = LastRequest(message);
             if (!Unflatten(flat, request)) return EEvent::kBad;
             if (request.m_answered != (tag != kEventBeginRequest)) return EEvent::kBad;
             m_begun[m_depth - 1] = tag == kEventBeginRequest;
@@ -344,11 +381,14 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             if (m_depth == 0 || !DecodeMessageEnd(source, Innermost())) return EEvent::kBad;
             --m_depth;
             if (m_depth != 0) return EEvent::kNone;
+            TrimTopRequests();
             KeepAsReference();
             return EEvent::kMessage;
         }
-        case kEventForeign:
-            return DecodeForeign(source, foreign) ? EEvent::kForeign : EEvent::kBad;
+        case kEventForeign: {
+            CDecodeBudget budget{kMaxMessageValues};
+            return DecodeForeign(source, budget, foreign) ? EEvent::kForeign : EEvent::kBad;
+        }
         default:
             return EEvent::kBad;
     }
@@ -359,6 +399,7 @@ CRecordingReader::ENext CRecordingReader::CImpl::Next(CRecordedMessage& message,
         if (m_ended) {
             if (m_deliverInFlight) {
                 m_deliverInFlight = false;
+                TrimTopRequests();
                 message = std::move(m_message);
                 m_message = CRecordedMessage();
                 return ENext::kMessage;
@@ -369,8 +410,12 @@ CRecordingReader::ENext CRecordingReader::CImpl::Next(CRecordedMessage& message,
             CByteSource source(m_body.data() + m_bodyAt, m_body.size() - m_bodyAt);
             const EEvent event = DecodeEvent(source, foreign);
             if (event == EEvent::kBad || !source.Ok()) {
-                End(ERecordingEnd::kMalformed, m_bodyOffset,
-                    "a record that does not decode at byte " + std::to_string(m_bodyOffset));
+                // The event's own offset; for an event in parts, its first part's record's.
+                const std::uint64_t at =
+                    m_bodyIsParts ? m_bodyOffset : m_bodyOffset + kRecordHeaderBytes + m_bodyAt;
+                End(ERecordingEnd::kMalformed, at,
+                    "an event that does not decode at byte " + std::to_string(at) + " (the record at byte " +
+                        std::to_string(m_bodyOffset) + ")");
                 continue;
             }
             m_bodyAt = m_body.size() - source.Left();
@@ -435,8 +480,8 @@ std::FILE* OpenRegular(const std::string& path, std::uint64_t& size, std::string
 
 bool CRecordingReader::Open(const std::string& path, std::string& error) {
 #if defined(_WIN32)
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                           nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                           static_cast<int>(path.size()), nullptr, 0);
     if (length <= 0 && !path.empty()) {
         error = "the recording's path is not UTF-8";
         return false;

@@ -49,8 +49,9 @@ public:
     // Where it ends: the top-level message in flight (or, with none in
     // flight, the number the next one would have), the first of its direct
     // requests not recorded as answered (0 with no message in flight), and
-    // the offset of the record where reading stopped (for kCut, kFinished
-    // and kCapped: the end of the last whole record).
+    // the offset of the damaged record, of the event that does not decode,
+    // or (kCut, kFinished, kCapped) of the end of the last whole record,
+    // rounded up to a multiple of 8.
     const std::string& EndText() const;
     std::int64_t EndMessageNumber() const;
     std::int64_t EndRequestNumber() const;

@@ -42,6 +42,7 @@ struct CFrame {
 
 class CRecordingWriter::CImpl {
 public:
+    explicit CImpl(std::uint64_t sizeCap) : m_sizeCap(std::min(sizeCap, kMaxRecordingBytes)) {}
     bool Open(const CRecordingPath& path, const CRecordingHeader& header, std::string& error);
     bool IsOpen() const { return m_file.IsOpen(); }
     void BeginMessage(std::int32_t code, int args);
@@ -61,6 +62,7 @@ private:
     CFlatRequest& Slot();
     void KeepAsReference();
 
+    const std::uint64_t m_sizeCap;
     CMappedFile m_file;
     bool m_stopped = true;
     std::uint64_t m_end = 0;  // after the last record's body
@@ -81,12 +83,16 @@ private:
     std::vector<CReference> m_references;
 };
 
-bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingHeader& header, std::string& error) {
+bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingHeader& header,
+                                   std::string& error) {
     if (IsOpen()) {
         error = "the recording is open already";
         return false;
     }
-    if (!m_file.Create(path, error)) return false;
+    if (!m_file.Create(path, error)) {
+        error = "cannot create the recording: " + error;
+        return false;
+    }
     m_stopped = false;
     m_end = 0;
     m_recordOpen = false;
@@ -108,7 +114,8 @@ bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingH
     m_event.Clear();
     EncodeSession(header, m_event);
     if (m_event.Size() > kMaxRecordBody || !WriteRecord(kRecordSession, m_event.Data(), m_event.Size())) {
-        error = m_event.Size() > kMaxRecordBody ? "the recording's header is too long" : "no room for the recording's header";
+        error = m_event.Size() > kMaxRecordBody ? "the recording's header is too long"
+                                                : "no room for the recording's header";
         m_file.Close(0, true);
         m_stopped = true;
         return false;
@@ -156,11 +163,14 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     const std::uint8_t* data = m_event.Data();
     const bool appends = m_recordOpen && !newRecord && m_recordLength + size <= kMaxRecordBody;
     const std::uint64_t parts = (size + kMaxRecordBody - 1) / kMaxRecordBody;
-    const std::uint64_t end = appends ? m_end + size
-                                      : AlignRecord(m_end) + parts * (kRecordHeaderBytes + kRecordAlignment) + size;
-    if (end + kCappedRecordBytes > kMaxRecordingBytes) {
+    const std::uint64_t end =
+        appends ? m_end + size : AlignRecord(m_end) + parts * (kRecordHeaderBytes + kRecordAlignment) + size;
+    if (end + kCappedRecordBytes > m_sizeCap) {
+        // The event is dropped; its buffer takes the capped record's body.
         CloseOpenRecord();
-        WriteRecord(kRecordCapped, nullptr, 0);
+        m_event.Clear();
+        m_event.Varint(m_sizeCap);
+        WriteRecord(kRecordCapped, m_event.Data(), m_event.Size());
         Stop();
         return;
     }
@@ -175,7 +185,8 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     }
     if (size <= kMaxRecordBody) {
         const std::uint64_t start = AlignRecord(m_end);
-        if (!m_file.Room(m_recordOpen ? m_recordStart : start, start + kRecordHeaderBytes + size)) return Stop();
+        if (!m_file.Room(m_recordOpen ? m_recordStart : start, start + kRecordHeaderBytes + size))
+            return Stop();
         std::memcpy(m_file.At(start + kRecordHeaderBytes), data, size);
         const std::uint32_t crc = ExtendCrc32c(0, data, size);
         // The new record open before the last one closes: whenever the
@@ -195,7 +206,9 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     CloseOpenRecord();
     for (std::size_t at = 0; at < size; at += kMaxRecordBody) {
         const std::size_t part = std::min(kMaxRecordBody, size - at);
-        const std::uint8_t type = at == 0 ? kRecordPartFirst : at + part == size ? kRecordPartLast : kRecordPartMiddle;
+        const std::uint8_t type = at == 0             ? kRecordPartFirst
+                                  : at + part == size ? kRecordPartLast
+                                                      : kRecordPartMiddle;
         if (!WriteRecord(type, data + at, part)) return;
     }
 }
@@ -207,8 +220,8 @@ const CFlatRequest* CRecordingWriter::CImpl::Reference(std::size_t index) const 
 }
 
 // Where the request is flattened: its place among the top-level message's
-// requests, which held the request at that place two messages ago and so
-// has room for this one's values.
+// requests, which held an earlier message's request there and so, in a
+// steady session, has room for this one's values.
 CFlatRequest& CRecordingWriter::CImpl::Slot() {
     if (m_stack.size() != 1 || m_currentCount >= kReferenceRequests) return m_flat;
     if (m_currentCount == m_current.size()) m_current.emplace_back();
@@ -231,7 +244,8 @@ void CRecordingWriter::CImpl::BeginMessage(std::int32_t code, int args) {
     if (!IsOpen()) return;
     // A message is nested only inside a request the host answers; any other
     // comes to Foreign. Dropped, with what it holds, so the stream stays whole.
-    if (m_ignored != 0 || (!m_stack.empty() && !m_stack.back().m_requestBegun) || m_stack.size() == kMaxDepth) {
+    if (m_ignored != 0 || (!m_stack.empty() && !m_stack.back().m_requestBegun) ||
+        m_stack.size() == kMaxDepth) {
         ++m_ignored;
         return;
     }
@@ -267,7 +281,8 @@ void CRecordingWriter::CImpl::EndRequest(const CRecordedPluginSide& in, const CR
     CFlatRequest& flat = Slot();
     Flatten(in, out, true, flat);
     m_event.Clear();
-    EncodeRequest(flat, Reference(m_currentCount), frame.m_requestBegun ? kEventEndRequest : kEventRequest, m_event);
+    EncodeRequest(flat, Reference(m_currentCount), frame.m_requestBegun ? kEventEndRequest : kEventRequest,
+                  m_event);
     frame.m_requestBegun = false;
     AppendEvent();
     if (m_stack.size() == 1) ++m_currentCount;
@@ -310,14 +325,15 @@ void CRecordingWriter::CImpl::Finish() {
     m_ignored = 0;
 }
 
-CRecordingWriter::CRecordingWriter() : m_impl(new CImpl) {}
+CRecordingWriter::CRecordingWriter() : m_impl(new CImpl(kMaxRecordingBytes)) {}
+CRecordingWriter::CRecordingWriter(std::uint64_t sizeCap) : m_impl(new CImpl(sizeCap)) {}
 CRecordingWriter::~CRecordingWriter() { Finish(); }
 
 bool CRecordingWriter::Open(const std::string& path, const CRecordingHeader& header, std::string& error) {
 #if defined(_WIN32)
     // path as UTF-8.
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                           nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                           static_cast<int>(path.size()), nullptr, 0);
     if (length <= 0 && !path.empty()) {
         error = "the recording's path is not UTF-8";
         return false;

@@ -18,7 +18,9 @@
 
 class CRecordingWriter {
 public:
-    CRecordingWriter();
+    CRecordingWriter();  // the format's size cap, 1 GiB
+    // A smaller cap (at most the format's), where a test shows the capped end.
+    explicit CRecordingWriter(std::uint64_t sizeCap);
     ~CRecordingWriter();  // ends the session as Finish does
     CRecordingWriter(const CRecordingWriter&) = delete;
     CRecordingWriter& operator=(const CRecordingWriter&) = delete;

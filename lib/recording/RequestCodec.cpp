@@ -34,7 +34,8 @@ private:
     std::size_t m_size;
 };
 
-const std::vector<std::uint64_t>* Member(const CFlatRequest* flat, std::vector<std::uint64_t> CFlatRequest::*member) {
+const std::vector<std::uint64_t>* Member(const CFlatRequest* flat,
+                                         std::vector<std::uint64_t> CFlatRequest::*member) {
     return flat != nullptr ? &(flat->*member) : nullptr;
 }
 
@@ -72,11 +73,16 @@ bool DecodeInts(CByteSource& source, CReferenceValues reference, std::size_t cou
                 std::vector<std::uint64_t>& values) {
     const std::uint8_t* bitmap = changed ? source.Bytes(BitmapBytes(count)) : nullptr;
     if (changed && bitmap == nullptr) return false;
+    bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint64_t value = reference[i];
-        if (bitmap != nullptr && BitSet(bitmap, i)) value += static_cast<std::uint64_t>(UnZigZag(source.Varint()));
+        if (bitmap != nullptr && BitSet(bitmap, i)) {
+            value += static_cast<std::uint64_t>(UnZigZag(source.Varint()));
+            any = true;
+        }
         values.push_back(value);
     }
+    if (changed && !any) source.Fail();
     return source.Ok();
 }
 
@@ -141,12 +147,14 @@ void EncodeDoubles(CFlatRequest& request, const CFlatRequest* reference, CByteSi
         const std::uint64_t value = request.m_doubles[i];
         const CPrediction prediction = PredictionAt(reference, i);
         request.m_before[i] = prediction.m_last;
-        request.m_extrapolate[i] = CPrediction::ExtrapolateNext(value, prediction.m_last, prediction.m_before);
+        request.m_extrapolate[i] =
+            CPrediction::ExtrapolateNext(value, prediction.m_last, prediction.m_before);
         std::uint64_t residual = prediction.Residual(value);
         if (residual == 0) continue;
         at[i / 8] = static_cast<std::uint8_t>(at[i / 8] | (1u << (i % 8)));
         const unsigned nibble = ResidualNibble(residual, !prediction.m_extrapolate);
-        at[bitmapBytes + k / 2] = static_cast<std::uint8_t>(at[bitmapBytes + k / 2] | nibble << (4 * (k % 2)));
+        at[bitmapBytes + k / 2] =
+            static_cast<std::uint8_t>(at[bitmapBytes + k / 2] | nibble << (4 * (k % 2)));
         ++k;
         const int n = static_cast<int>(nibble & 7) + 1;
         if (nibble & 8) residual >>= 8 * (8 - n);
@@ -201,7 +209,8 @@ bool DecodeDoubles(CByteSource& source, const CFlatRequest* reference, std::size
         }
         request.m_doubles[i] = value;
         request.m_before[i] = prediction.m_last;
-        request.m_extrapolate[i] = CPrediction::ExtrapolateNext(value, prediction.m_last, prediction.m_before);
+        request.m_extrapolate[i] =
+            CPrediction::ExtrapolateNext(value, prediction.m_last, prediction.m_before);
     }
     return source.Ok();
 }
@@ -229,8 +238,8 @@ void EncodeText(const std::string& text, const std::string& reference, CByteSink
         for (std::size_t i = reference.size() - kMinCopy + 1; i-- > 0;)
             table[MatchHash(reference.data() + i)] = static_cast<std::int32_t>(i);
     }
-    std::size_t literal = 0;  // where the literal bytes not yet written start
-    std::size_t expected = 0; // where the reference goes on
+    std::size_t literal = 0;   // where the literal bytes not yet written start
+    std::size_t expected = 0;  // where the reference goes on
     std::size_t i = 0;
     while (matching && i + kMinCopy <= text.size()) {
         // First where the reference goes on, then what the table holds.
@@ -241,7 +250,8 @@ void EncodeText(const std::string& text, const std::string& reference, CByteSink
         for (std::size_t start : candidates) {
             if (start >= reference.size()) continue;
             std::size_t n = 0;
-            while (i + n < text.size() && start + n < reference.size() && text[i + n] == reference[start + n]) ++n;
+            while (i + n < text.size() && start + n < reference.size() && text[i + n] == reference[start + n])
+                ++n;
             if (n > best) {
                 best = n;
                 bestStart = start;
@@ -254,7 +264,8 @@ void EncodeText(const std::string& text, const std::string& reference, CByteSink
         sink.Varint(i - literal);
         sink.Bytes(text.data() + literal, i - literal);
         sink.Varint(best);
-        sink.Varint(ZigZag(static_cast<std::int64_t>(bestStart) - static_cast<std::int64_t>(expected + (i - literal))));
+        sink.Varint(ZigZag(static_cast<std::int64_t>(bestStart) -
+                           static_cast<std::int64_t>(expected + (i - literal))));
         i += best;
         literal = i;
         expected = bestStart + best;
@@ -362,7 +373,8 @@ namespace {
 
 bool ToInt32(std::uint64_t value, std::int32_t& member) {
     const auto signedValue = static_cast<std::int64_t>(value);
-    if (signedValue < std::numeric_limits<std::int32_t>::min() || signedValue > std::numeric_limits<std::int32_t>::max())
+    if (signedValue < std::numeric_limits<std::int32_t>::min() ||
+        signedValue > std::numeric_limits<std::int32_t>::max())
         return false;
     member = static_cast<std::int32_t>(signedValue);
     return true;
@@ -388,11 +400,11 @@ bool Unflatten(const CFlatRequest& flat, CRecordedRequest& request) {
     out.m_vectors[0].m_null = (bits & kBitNull0) != 0;
     out.m_vectors[1].m_null = (bits & kBitNull1) != 0;
     in.m_flag = static_cast<std::uint8_t>(ints[kIntFlag]);
-    if (!ToInt32(ints[kIntCode], in.m_code) || !ToInt32(ints[kIntId], in.m_id) || !ToInt32(ints[kIntKind], in.m_kind) ||
-        !ToInt32(ints[kIntPresented0], in.m_presented[0]) || !ToInt32(ints[kIntPresented1], in.m_presented[1]) ||
-        !ToInt32(ints[kIntState], out.m_state) || !ToInt32(ints[kIntCount0], out.m_counts[0]) ||
-        !ToInt32(ints[kIntCount1], out.m_counts[1]) || !ToInt32(ints[kIntTag0], out.m_vectors[0].m_tag) ||
-        !ToInt32(ints[kIntTag1], out.m_vectors[1].m_tag))
+    if (!ToInt32(ints[kIntCode], in.m_code) || !ToInt32(ints[kIntId], in.m_id) ||
+        !ToInt32(ints[kIntKind], in.m_kind) || !ToInt32(ints[kIntPresented0], in.m_presented[0]) ||
+        !ToInt32(ints[kIntPresented1], in.m_presented[1]) || !ToInt32(ints[kIntState], out.m_state) ||
+        !ToInt32(ints[kIntCount0], out.m_counts[0]) || !ToInt32(ints[kIntCount1], out.m_counts[1]) ||
+        !ToInt32(ints[kIntTag0], out.m_vectors[0].m_tag) || !ToInt32(ints[kIntTag1], out.m_vectors[1].m_tag))
         return false;
     std::size_t next = kFixedInts;
     for (int list = 0; list < 2; ++list) {
@@ -435,7 +447,8 @@ void EncodeRequest(CFlatRequest& request, const CFlatRequest* reference, std::ui
         EncodeInts(request.m_ints.data(), fixed, kFixedInts, sink);
     }
     changed = false;
-    for (std::size_t i = 0; i < arrayInts && !changed; ++i) changed = request.m_ints[kFixedInts + i] != arrays[i];
+    for (std::size_t i = 0; i < arrayInts && !changed; ++i)
+        changed = request.m_ints[kFixedInts + i] != arrays[i];
     if (changed) {
         sections |= kChangedArrayInts;
         EncodeInts(request.m_ints.data() + kFixedInts, arrays, arrayInts, sink);
@@ -459,28 +472,34 @@ void EncodeRequest(CFlatRequest& request, const CFlatRequest* reference, std::ui
     sink.Data()[first] = static_cast<std::uint8_t>(tag | sections << 4);
 }
 
-bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference, CFlatRequest& request) {
+bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference,
+                   CDecodeBudget& budget, CFlatRequest& request) {
     request.Clear();
     const std::uint8_t sections = first >> 4;
     const std::vector<std::uint64_t>* referenceInts = Member(reference, &CFlatRequest::m_ints);
-    if (!DecodeInts(source, CReferenceValues(referenceInts, 0), kFixedInts, (sections & kChangedFixedInts) != 0,
-                    request.m_ints))
+    if (!DecodeInts(source, CReferenceValues(referenceInts, 0), kFixedInts,
+                    (sections & kChangedFixedInts) != 0, request.m_ints))
         return false;
     std::uint64_t lengths[5];
     if (!ArrayLengths(request.m_ints, lengths)) {
         source.Fail();
         return false;
     }
-    const std::size_t arrayInts = static_cast<std::size_t>(lengths[0] + lengths[1] + 2 * (lengths[2] + lengths[3]));
+    const std::size_t arrayInts =
+        static_cast<std::size_t>(lengths[0] + lengths[1] + 2 * (lengths[2] + lengths[3]));
+    const std::size_t doubles = kFixedDoubles + static_cast<std::size_t>(3 * (lengths[2] + lengths[3]));
+    const std::size_t texts = kFixedTexts + static_cast<std::size_t>(lengths[4]);
+    if (!budget.Take(kFixedInts + arrayInts + doubles + texts)) {
+        source.Fail();
+        return false;
+    }
     if (!DecodeInts(source, CReferenceValues(referenceInts, kFixedInts), arrayInts,
                     (sections & kChangedArrayInts) != 0, request.m_ints))
         return false;
-    const std::size_t doubles = kFixedDoubles + static_cast<std::size_t>(3 * (lengths[2] + lengths[3]));
     if (!DecodeDoubles(source, reference, doubles, (sections & kChangedDoubles) != 0, request)) {
         source.Fail();
         return false;
     }
-    const std::size_t texts = kFixedTexts + static_cast<std::size_t>(lengths[4]);
     const std::uint8_t* textBitmap = nullptr;
     if (sections & kChangedTexts) {
         textBitmap = source.Bytes(BitmapBytes(texts));
@@ -491,11 +510,15 @@ bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* 
         std::string& text = NextText(request);
         if (textBitmap != nullptr && BitSet(textBitmap, i)) {
             anyText = true;
-            if (!DecodeText(source, TextAt(reference, i), text)) {
+            if (!DecodeText(source, TextAt(reference, i), text) || !budget.Take(text.size())) {
                 source.Fail();
                 return false;
             }
         } else {
+            if (!budget.Take(TextAt(reference, i).size())) {
+                source.Fail();
+                return false;
+            }
             text = TextAt(reference, i);
         }
     }

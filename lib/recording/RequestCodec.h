@@ -43,9 +43,20 @@ bool Unflatten(const CFlatRequest& flat, CRecordedRequest& request);
 // reference null: coded against a request of zeros and empty texts. The
 // first byte is tag | the sections that changed << 4.
 void EncodeRequest(CFlatRequest& request, const CFlatRequest* reference, std::uint8_t tag, CByteSink& sink);
+// What a reader lets one message's values (ints, doubles, text bytes) take.
+struct CDecodeBudget {
+    std::uint64_t m_left;
+    bool Take(std::uint64_t values) {
+        if (values > m_left) return false;
+        m_left -= values;
+        return true;
+    }
+};
+
 // first: the byte EncodeRequest began with, read by the caller. False when
-// the bytes do not decode (source then fails too).
-bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference, CFlatRequest& request);
+// the bytes do not decode or pass the budget (source then fails too).
+bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* reference,
+                   CDecodeBudget& budget, CFlatRequest& request);
 
 }  // namespace recording
 

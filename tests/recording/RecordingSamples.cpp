@@ -33,8 +33,9 @@ void DumpMessage(std::ostringstream& out, const CRecordedMessage& message, int d
 void DumpRequest(std::ostringstream& out, const CRecordedRequest& request, int depth) {
     const CRecordedPluginSide& in = request.m_in;
     const CRecordedHostSide& o = request.m_out;
-    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "request code " << in.m_code << " readable "
-        << in.m_readable << " flag " << int{in.m_flag} << " id " << in.m_id << " kind " << in.m_kind << " text ";
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << "request code " << in.m_code
+        << " readable " << in.m_readable << " flag " << int{in.m_flag} << " id " << in.m_id << " kind "
+        << in.m_kind << " text ";
     DumpText(out, in.m_text);
     out << " countsOnly " << in.m_countsOnly << " presented " << in.m_presented[0] << "," << in.m_presented[1]
         << " breaches";
@@ -80,7 +81,9 @@ public:
     std::vector<CSessionItem> Make(int items);
 
 private:
-    std::uint32_t Below(std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(m_random); }
+    std::uint32_t Below(std::uint32_t n) {
+        return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(m_random);
+    }
     bool Chance(int percent) { return Below(100) < static_cast<std::uint32_t>(percent); }
     std::int32_t Int() { return static_cast<std::int32_t>(m_random()); }
     std::uint64_t Bits() { return std::uint64_t{m_random()} << 32 | m_random(); }
@@ -98,17 +101,21 @@ std::uint64_t CRandomSession::Double(std::uint64_t previous) {
     static const std::uint64_t kSpecial[] = {
         0x7FF8000000000000u,  // quiet NaN
         0x7FF0000000000001u,  // signalling NaNs, with payloads
-        0x7FF4000000000000u,  0xFFF0000000DEAD00u,
-        0x7FFFFFFFFFFFFFFFu,  // quiet NaN, every payload bit
-        0x8000000000000000u,  // -0
-        0x7FF0000000000000u,  0xFFF0000000000000u,  // infinities
-        0x0000000000000001u,  // the least subnormal
-        0x3FF0000000000000u,  0,
+        0x7FF4000000000000u, 0xFFF0000000DEAD00u,
+        0x7FFFFFFFFFFFFFFFu,                       // quiet NaN, every payload bit
+        0x8000000000000000u,                       // -0
+        0x7FF0000000000000u, 0xFFF0000000000000u,  // infinities
+        0x0000000000000001u,                       // the least subnormal
+        0x3FF0000000000000u, 0,
     };
     switch (Below(4)) {
-        case 0: return kSpecial[Below(sizeof kSpecial / sizeof kSpecial[0])];
-        case 1: return Bits();
-        default: return previous + static_cast<std::uint64_t>(static_cast<std::int64_t>(Below(1 << 20)) - (1 << 19));
+        case 0:
+            return kSpecial[Below(sizeof kSpecial / sizeof kSpecial[0])];
+        case 1:
+            return Bits();
+        default:
+            return previous +
+                   static_cast<std::uint64_t>(static_cast<std::int64_t>(Below(1 << 20)) - (1 << 19));
     }
 }
 
@@ -280,7 +287,9 @@ CRecordingHeader SampleHeader() {
     return header;
 }
 
-std::vector<CSessionItem> RandomSession(std::uint32_t seed, int items) { return CRandomSession(seed).Make(items); }
+std::vector<CSessionItem> RandomSession(std::uint32_t seed, int items) {
+    return CRandomSession(seed).Make(items);
+}
 
 void WriteItem(CRecordingWriter& writer, const CSessionItem& item) {
     if (item.m_isForeign)

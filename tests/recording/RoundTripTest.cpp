@@ -134,6 +134,68 @@ TEST(RecordingRoundTrip, MessageInFlightAtTheEnd) {
     EXPECT_EQ(back.m_endRequest, 1);
 }
 
+// At the size cap the recording ends, capped, with what came before it and
+// the message it cut as in flight; nothing after it is written.
+TEST(RecordingRoundTrip, TheSizeCapEndsTheRecording) {
+    constexpr std::uint64_t kCap = 64 << 10;
+    const std::string path = FreshPath("capped");
+    CRecordingWriter writer(kCap);
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), error)) << error;
+    CMovingWorld world(2);
+    CMovingWorldTraffic traffic;
+    std::vector<CSessionItem> session;
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        traffic.Build(world);
+        traffic.Record(writer);
+        for (int i = 0; i < 2; ++i) {
+            session.emplace_back();
+            session.back().m_message = traffic.Message(i);
+        }
+        world.Step();
+    }
+    writer.Finish();
+    EXPECT_LE(FileBytes(path).size(), kCap);
+
+    const CReadBack back = ReadSession(path);
+    ASSERT_TRUE(back.m_opened) << back.m_error;
+    EXPECT_EQ(back.m_end, ERecordingEnd::kCapped);
+    ASSERT_GT(back.m_items.size(), 10u);
+    ASSERT_LT(back.m_items.size(), session.size());
+    for (std::size_t i = 0; i + 1 < back.m_items.size(); ++i)
+        ASSERT_EQ(Dump(back.m_items[i]), Dump(session[i])) << "message " << i;
+    const CRecordedMessage& last = back.m_items.back().m_message;
+    if (!last.m_returned) {
+        EXPECT_EQ(back.m_endMessage, static_cast<std::int64_t>(back.m_items.size()));
+        EXPECT_LT(last.m_requests.size(), session[back.m_items.size() - 1].m_message.m_requests.size());
+    }
+}
+
+#if defined(_WIN32)
+// A name only UTF-16 holds, written and read by that name.
+TEST(RecordingRoundTrip, WindowsPathsAsUtf16) {
+    const std::string narrow = FreshPath("x");
+    const std::wstring path = std::wstring(narrow.begin(), narrow.end() - 1) + L"\u00e9\u4e2d\U0001F600";
+    _wremove(path.c_str());
+    const auto session = RandomSession(3, 20);
+    {
+        CRecordingWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(path, SampleHeader(), error)) << error;
+        for (const CSessionItem& item : session) WriteItem(writer, item);
+    }
+    CRecordingReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(path, error)) << error;
+    CSessionItem item;
+    std::size_t read = 0;
+    while (reader.Next(item.m_message, item.m_foreign) != CRecordingReader::ENext::kEnd) ++read;
+    EXPECT_EQ(read, session.size());
+    EXPECT_EQ(reader.End(), ERecordingEnd::kFinished);
+    _wremove(path.c_str());
+}
+#endif
+
 TEST(RecordingRoundTrip, WriterNeverOpensAFileThatExists) {
     const std::string path = FreshPath("exists");
     PutFileBytes(path, "keep me");
