@@ -105,10 +105,14 @@ enum : std::uint8_t {
 // What a reader accepts, so that a made-up file cannot make it allocate
 // without bound: longer arrays are refused as malformed.
 constexpr std::uint64_t kMaxArray = 1 << 12;
-// And a top-level message (or foreign item) whose values and text bytes,
-// decoded, pass this many: a few bytes of a made-up file could otherwise
-// stand for gigabytes of unchanged values.
-constexpr std::uint64_t kMaxMessageValues = std::uint64_t{1} << 25;
+// And a top-level message (or foreign item) whose values and texts would
+// take more than this to hold, counted as kValueBytes a value and
+// kTextByteBytes a text's byte: a few bytes of a made-up file could
+// otherwise stand for gigabytes of unchanged values. A game's message holds
+// a few thousand values.
+constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t kValueBytes = 32;
+constexpr std::uint64_t kTextByteBytes = 2;
 constexpr std::uint64_t kMaxText = std::uint64_t{1} << 30;
 // References: the messages of this many codes, this many requests each.
 constexpr std::size_t kReferenceCodes = 8;

@@ -107,7 +107,7 @@ private:
     std::size_t m_topUsed = 0;
     std::vector<CReference> m_references;
     CFlatRequest m_flat;
-    CDecodeBudget m_budget{kMaxMessageValues};  // of the top-level message in flight
+    CDecodeBudget m_budget{kMaxMessageBytes};  // of the top-level message in flight
 };
 
 bool CRecordingReader::CImpl::Read(std::uint8_t* bytes, std::size_t size) {
@@ -330,7 +330,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
                 m_message.m_breaches.clear();
                 m_message.m_tally.clear();
                 m_topUsed = 0;
-                m_budget.m_left = kMaxMessageValues;
+                m_budget.m_left = kMaxMessageBytes;
                 message = &m_message;
                 ++m_messages;
                 m_topCode = code;
@@ -386,7 +386,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             return EEvent::kMessage;
         }
         case kEventForeign: {
-            CDecodeBudget budget{kMaxMessageValues};
+            CDecodeBudget budget{kMaxMessageBytes};
             return DecodeForeign(source, budget, foreign) ? EEvent::kForeign : EEvent::kBad;
         }
         default:

@@ -6,7 +6,10 @@
 // Events come in the traffic's order on the session's thread. A request is
 // told whole once the host answered it (EndRequest), unless the host sent
 // messages from inside its answer: then BeginRequest comes first, so that the
-// nested messages find their request written.
+// nested messages find their request written. A message begun while another
+// runs with no begun request, or a request while no message runs, is not the
+// session's traffic: it goes to Foreign; told here, it is dropped.
+// Not thread-safe: the caller serializes the calls.
 #ifndef SKILLPLANNER_LIB_RECORDING_RECORDINGWRITER_H
 #define SKILLPLANNER_LIB_RECORDING_RECORDINGWRITER_H
 

@@ -489,7 +489,7 @@ bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* 
         static_cast<std::size_t>(lengths[0] + lengths[1] + 2 * (lengths[2] + lengths[3]));
     const std::size_t doubles = kFixedDoubles + static_cast<std::size_t>(3 * (lengths[2] + lengths[3]));
     const std::size_t texts = kFixedTexts + static_cast<std::size_t>(lengths[4]);
-    if (!budget.Take(kFixedInts + arrayInts + doubles + texts)) {
+    if (!budget.Take(kValueBytes * (kFixedInts + arrayInts + doubles + texts))) {
         source.Fail();
         return false;
     }
@@ -510,12 +510,12 @@ bool DecodeRequest(CByteSource& source, std::uint8_t first, const CFlatRequest* 
         std::string& text = NextText(request);
         if (textBitmap != nullptr && BitSet(textBitmap, i)) {
             anyText = true;
-            if (!DecodeText(source, TextAt(reference, i), text) || !budget.Take(text.size())) {
+            if (!DecodeText(source, TextAt(reference, i), text) || !budget.Take(kTextByteBytes * text.size())) {
                 source.Fail();
                 return false;
             }
         } else {
-            if (!budget.Take(TextAt(reference, i).size())) {
+            if (!budget.Take(kTextByteBytes * TextAt(reference, i).size())) {
                 source.Fail();
                 return false;
             }

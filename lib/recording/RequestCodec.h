@@ -43,12 +43,12 @@ bool Unflatten(const CFlatRequest& flat, CRecordedRequest& request);
 // reference null: coded against a request of zeros and empty texts. The
 // first byte is tag | the sections that changed << 4.
 void EncodeRequest(CFlatRequest& request, const CFlatRequest* reference, std::uint8_t tag, CByteSink& sink);
-// What a reader lets one message's values (ints, doubles, text bytes) take.
+// What a reader lets one message's values take to hold (kMaxMessageBytes).
 struct CDecodeBudget {
     std::uint64_t m_left;
-    bool Take(std::uint64_t values) {
-        if (values > m_left) return false;
-        m_left -= values;
+    bool Take(std::uint64_t bytes) {
+        if (bytes > m_left) return false;
+        m_left -= bytes;
         return true;
     }
 };
