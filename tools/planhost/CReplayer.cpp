@@ -1,5 +1,6 @@
 #include "CReplayer.h"
 
+#include <atomic>
 #include <iostream>
 #include <utility>
 
@@ -19,8 +20,9 @@ const char kEndOfMessage[] = "(end of message)";
 constexpr char kPlaceMark = 'P';
 constexpr char kEndMark = 'E';
 
-// The replayer the callback serves: the callback carries no context.
-CReplayer* g_pCurrent = nullptr;
+// The replayer the callback serves: the callback carries no context. A
+// plug-in's own thread may call it at any time, also after the replay.
+std::atomic<CReplayer*> g_pCurrent{nullptr};
 
 std::string MessageText(std::int32_t msg) {
     const char* name = MessageName(msg);
@@ -61,10 +63,11 @@ void CReplayer::PlayTopLevel(const CRecordedMessage& message) {
 }
 
 void IPC_CDECL CReplayer::Callback(std::int32_t code, void* wparam, void* lparam) {
-    if (g_pCurrent == nullptr) return;
+    CReplayer* replayer = g_pCurrent.load(std::memory_order_acquire);
+    if (replayer == nullptr) return;
     // Nothing may unwind through the plug-in's frames.
     try {
-        g_pCurrent->OnRequest(code, wparam, lparam);
+        replayer->OnRequest(code, wparam, lparam);
     } catch (...) {
     }
 }
