@@ -503,6 +503,33 @@ TEST(LayerRecording, AForkedChildLeavesTheParentsRecordingAlone) {
     EXPECT_EQ(back.m_messages.back().m_code, IPC_DESTROY);
 }
 
+// A moving match recorded through the layer (the plug-in deciding every step,
+// the host carrying out its plan) replays against the same plug-in: every
+// message and request matches, and the session ended.
+TEST(LayerRecording, AMovingMatchReplaysAgainstTheSamePlugin) {
+    const std::filesystem::path records = FreshDirectory("moving");
+    constexpr int kCycles = 2000;
+    RecordInto(records);
+    {
+        CMovingHost host(LAYER_PATH);
+        for (int cycle = 0; cycle < kCycles; ++cycle) host.Cycle();
+    }
+    const std::vector<std::filesystem::path> files = FilesIn(records);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string command = std::string(PLANHOST_PATH) + " --replay '" + files[0].string() + "' 2>&1";
+    std::FILE* replay = popen(command.c_str(), "r");
+    ASSERT_NE(replay, nullptr);
+    std::string said;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, replay)) > 0;) said.append(buffer, got);
+    const int status = pclose(replay);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    const std::string messages = std::to_string(2 + 2 * kCycles + 1) + " messages and ";
+    EXPECT_NE(said.find(messages), std::string::npos) << said;
+    EXPECT_NE(said.find("match; the session ended with IPC_DESTROY"), std::string::npos) << said;
+}
+
 // A moving match through the recording layer, its host killed with SIGKILL
 // at 20 random moments: each recording reads to a cut with no damage, every
 // message but the last one returned.
