@@ -16,7 +16,7 @@
 // host sends from inside its answer, finds the layer free. The thread that
 // sends a top-level message owns the session until it returns; traffic from
 // any other thread meanwhile, and requests while no message runs, are
-// foreign: judged and recorded apart, in the order they end.
+// foreign: judged by the same rules, recorded apart, in the order they end.
 #ifndef SKILLPLANNER_PLUGINS_LAYER_CLAYER_H
 #define SKILLPLANNER_PLUGINS_LAYER_CLAYER_H
 

@@ -2,9 +2,28 @@
 
 #include <utility>
 
+namespace {
+
+// As a new one, its lists' memory kept for the next request.
+void ClearHostSide(CRecordedHostSide& out) {
+    out.m_present = false;
+    out.m_textNull = false;
+    out.m_text.clear();
+    out.m_state = 0;
+    out.m_scalar = 0;
+    for (int i = 0; i < 2; ++i) {
+        out.m_counts[i] = 0;
+        out.m_ids[i].clear();
+        out.m_vectors[i] = CRecordedVector();
+        out.m_flagVectors[i].clear();
+    }
+}
+
+}  // namespace
+
 ESessionFile CLayerRecorder::Start(const CNativePath& folder, const std::string& plugin, std::string& error) {
     Finish();
-    m_pending.clear();
+    m_pendingCount = 0;
     m_depth = 0;
     m_returned = CRecordedMessage();
     m_foreign.clear();
@@ -24,9 +43,9 @@ void CLayerRecorder::BeginMessage(CTrafficThread thread, std::int32_t code, int 
         return;
     }
     // A message from inside the host's answer finds its request written.
-    if (!m_pending.empty() && !m_pending.back().m_begun) {
-        m_writer.BeginRequest(m_pending.back().m_in);
-        m_pending.back().m_begun = true;
+    if (m_pendingCount > 0 && !m_pending[m_pendingCount - 1].m_begun) {
+        m_writer.BeginRequest(m_pending[m_pendingCount - 1].m_in);
+        m_pending[m_pendingCount - 1].m_begun = true;
     }
     ++m_depth;
     m_writer.BeginMessage(code, args);
@@ -68,7 +87,9 @@ void CLayerRecorder::Tally(std::string breach, long long count) {
 
 CRecordedPluginSide& CLayerRecorder::NewRequest(CTrafficThread thread) {
     if (thread == kSessionThread) {
-        CPending& pending = m_pending.emplace_back();
+        if (m_pendingCount == m_pending.size()) m_pending.emplace_back();
+        CPending& pending = m_pending[m_pendingCount++];
+        pending.m_begun = false;
         return pending.m_in;
     }
     CFrame& frame = ForeignOf(thread).m_frames.emplace_back();
@@ -87,9 +108,9 @@ void CLayerRecorder::BeginPlayer(CTrafficThread thread, std::uint8_t flag, std::
 CRecordedHostSide* CLayerRecorder::Answer(CTrafficThread thread, const CRecordedPluginSide*& in) {
     if (!IsRecording()) return nullptr;
     if (thread == kSessionThread) {
-        if (m_pending.empty()) return nullptr;
-        in = &m_pending.back().m_in;
-        m_out = CRecordedHostSide();
+        if (m_pendingCount == 0) return nullptr;
+        in = &m_pending[m_pendingCount - 1].m_in;
+        ClearHostSide(m_out);
         return &m_out;
     }
     CForeign* foreign = FindForeign(thread);
@@ -101,8 +122,8 @@ CRecordedHostSide* CLayerRecorder::Answer(CTrafficThread thread, const CRecorded
 
 void CLayerRecorder::EndAnswer(CTrafficThread thread) {
     if (thread == kSessionThread) {
-        m_writer.EndRequest(m_pending.back().m_in, m_out);
-        m_pending.pop_back();
+        m_writer.EndRequest(m_pending[m_pendingCount - 1].m_in, m_out);
+        --m_pendingCount;
         return;
     }
     EndForeignFrame(*FindForeign(thread));

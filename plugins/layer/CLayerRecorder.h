@@ -82,12 +82,16 @@ private:
 
     CRecordingWriter m_writer;
     long long m_sessions = 0;
+    // The session's requests under way, innermost last: the first
+    // m_pendingCount, the rest kept for their memory, so that a cycle's
+    // requests allocate nothing.
     std::vector<CPending> m_pending;
+    std::size_t m_pendingCount = 0;
     int m_depth = 0;  // the session's messages running
     // The running message's end as the writer takes it, kept so that a
     // message allocates nothing; its tally grows until the top-level end.
     CRecordedMessage m_returned;
-    CRecordedHostSide m_out;
+    CRecordedHostSide m_out;  // likewise
     std::vector<CForeign> m_foreign;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -258,6 +259,72 @@ TEST(LayerRecording, AMessageFromASecondThreadIsForeign) {
     EXPECT_EQ(players, 2u);
 }
 
+// A second host thread sending messages all through a match, while a message
+// of the first runs or while none does: every message goes through and is
+// recorded once, as the session's own or as foreign, and the recording ends
+// whole. Under ThreadSanitizer (the tsan leg) this is where a race in the
+// layer's bookkeeping shows. The minimal plug-in ignores the unknown code the
+// second thread sends, so that the plug-in's own state is not raced.
+TEST(LayerRecording, MessagesFromASecondThreadThroughAMatchAreEachRecordedOnce) {
+    const std::filesystem::path records = FreshDirectory("threads");
+    RecordInto(records);
+    SetVariable("SKILLPLANNER_LAYER_PLUGIN", MINIMAL_PATH);
+    std::string error;
+    const std::unique_ptr<CPluginLibrary> layer = CPluginLibrary::Open(LAYER_PATH, error);
+    ASSERT_TRUE(layer) << error;
+    const IPCProcessMsgFn entry = layer->Entry();
+    constexpr std::int32_t kUnknown = 0x999;
+    // Cycles until the second thread has sent many messages, so that the two
+    // overlap whatever the scheduling.
+    constexpr int kMinimumCycles = 200;
+    constexpr long long kMinimumSent = 2000;
+    std::atomic<long long> sent{0};
+    long long played = 0;
+    {
+        CFakeHost host(entry);
+        host.m_recordDetails = false;
+        host.Start();
+        host.m_script.m_planText = "Kick(\"f\")";
+        host.m_script.m_world = World({Player(7, 1.0), Player(9, 2.0)}, {Player(3, 0.5)}, {Flag(100)});
+        std::atomic<bool> stop{false};
+        std::thread other([&] {
+            while (!stop.load()) {
+                entry(kUnknown, nullptr, nullptr);
+                ++sent;
+            }
+        });
+        while (played < kMinimumCycles || sent.load() < kMinimumSent) {
+            host.Refresh();
+            host.Plan();
+            ++played;
+        }
+        stop.store(true);
+        other.join();
+        host.m_breaches.clear();  // the first thread's requests, made while the second's message ran
+        host.Destroy();
+    }
+    const std::vector<std::filesystem::path> files = FilesIn(records);
+    ASSERT_EQ(files.size(), 1u);
+    const CReadBack back = ReadBack(files[0]);
+    ASSERT_TRUE(back.m_opened) << back.m_error;
+    EXPECT_EQ(back.m_end, ERecordingEnd::kFinished) << back.m_endText;
+    long long unknown = 0;
+    long long cycles = 0;
+    std::vector<const CRecordedMessage*> all;
+    for (const CRecordedMessage& message : back.m_messages) all.push_back(&message);
+    for (const CRecordedForeign& foreign : back.m_foreign) {
+        if (foreign.m_isMessage) all.push_back(&foreign.m_message);
+    }
+    for (const CRecordedMessage* message : all) {
+        EXPECT_TRUE(message->m_returned);
+        unknown += message->m_code == kUnknown;
+        cycles += message->m_code == IPC_UPDATE_WORLD || message->m_code == IPC_PLAN_ACTION;
+    }
+    EXPECT_EQ(unknown, sent.load());
+    EXPECT_EQ(cycles, 2 * played);
+    EXPECT_FALSE(back.m_foreign.empty());
+}
+
 // The record folder: made with its missing parents; the sessions of a
 // process numbered 1, 2, 3; nothing else in the folder.
 TEST(LayerRecording, AMissingFolderIsMadeAndSessionsAreCounted) {
@@ -434,6 +501,33 @@ TEST(LayerRecording, AForkedChildLeavesTheParentsRecordingAlone) {
     // IPC_DESTROY; nothing of the child's planning step.
     ASSERT_EQ(back.m_messages.size(), 3u + 2 * kCycles + 1);
     EXPECT_EQ(back.m_messages.back().m_code, IPC_DESTROY);
+}
+
+// A moving match recorded through the layer (the plug-in deciding every step,
+// the host carrying out its plan) replays against the same plug-in: every
+// message and request matches, and the session ended.
+TEST(LayerRecording, AMovingMatchReplaysAgainstTheSamePlugin) {
+    const std::filesystem::path records = FreshDirectory("moving");
+    constexpr int kCycles = 2000;
+    RecordInto(records);
+    {
+        CMovingHost host(LAYER_PATH);
+        for (int cycle = 0; cycle < kCycles; ++cycle) host.Cycle();
+    }
+    const std::vector<std::filesystem::path> files = FilesIn(records);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string command = std::string(PLANHOST_PATH) + " --replay '" + files[0].string() + "' 2>&1";
+    std::FILE* replay = popen(command.c_str(), "r");
+    ASSERT_NE(replay, nullptr);
+    std::string said;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, replay)) > 0;) said.append(buffer, got);
+    const int status = pclose(replay);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    const std::string messages = std::to_string(2 + 2 * kCycles + 1) + " messages and ";
+    EXPECT_NE(said.find(messages), std::string::npos) << said;
+    EXPECT_NE(said.find("match; the session ended with IPC_DESTROY"), std::string::npos) << said;
 }
 
 // A moving match through the recording layer, its host killed with SIGKILL
