@@ -2,7 +2,7 @@
 # Installs the Debian packages the builds and test legs need, as
 # scripts/packages.txt lists them per leg.
 #   scripts/install-deps.sh --run    only what scripts/run.sh needs: the plug-in and planhost
-#   scripts/install-deps.sh          the native legs too: ci, asan, fuzz, bench
+#   scripts/install-deps.sh          the native legs too: ci, asan, tsan, fuzz, bench
 #   scripts/install-deps.sh --cross  also the 32-bit legs: linux32, mingw32, zip
 #   scripts/install-deps.sh LEG...   the legs named
 # scripts/run.sh and scripts/test.sh call it themselves when something is
@@ -18,7 +18,7 @@ case "${1:-}" in
 usage: scripts/install-deps.sh [--run | --cross | LEG...]
 Installs the Debian packages that scripts/packages.txt lists per leg:
   --run    only what scripts/run.sh needs: the plug-in and planhost
-  (none)   the native legs too: ci, asan, fuzz, bench
+  (none)   the native legs too: ci, asan, tsan, fuzz, bench
   --cross  also the 32-bit legs: linux32, mingw32, zip
   LEG...   the legs named
 Runs apt-get as root, or through sudo; without either it names the packages
@@ -27,8 +27,8 @@ USAGE
     exit 0
     ;;
   --run) legs=(run) ;;
-  --cross) legs=(run ci asan fuzz bench linux32 mingw32 zip) ;;
-  "") legs=(run ci asan fuzz bench) ;;
+  --cross) legs=(run ci asan tsan fuzz bench linux32 mingw32 zip) ;;
+  "") legs=(run ci asan tsan fuzz bench) ;;
   -*) echo "usage: scripts/install-deps.sh [--run | --cross | LEG...]" >&2; exit 2 ;;
   *) legs=("$@") ;;
 esac

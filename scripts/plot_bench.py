@@ -80,6 +80,93 @@ def print_layer_table(medians):
         print(f"| {label} | {us:.2f} | {recorded} | {against} | {ratio:.2f}x | {limit} | {verdict} |")
 
 
+# A moving match (BM_MovingGame): the case's argument, and its targets against
+# the direct run: at most this many times its mean cycle, at most this many
+# µs above its slowest-0.1% mean, at most this many bytes a cycle.
+MOVING_CASES = [
+    ("moving match, direct", 0, None, None, None),
+    ("moving match, through the layer checking only", 1, 1.5, None, None),
+    ("moving match, through the layer recording", 2, 5.0, 100.0, 1000.0),
+]
+MOVING_RUN = "BM_MovingGame/layer:{}/iterations:30000"
+
+
+def moving_verdict(run, direct, ratio_limit, stall_limit, bytes_limit):
+    """The targets a moving case missed, or "met"."""
+    missed = []
+    if ratio_limit is not None and run["cycle_us"] > ratio_limit * direct["cycle_us"]:
+        missed.append("mean")
+    if stall_limit is not None and run["slowest_0.1%_us"] > direct["slowest_0.1%_us"] + stall_limit:
+        missed.append("slowest 0.1%")
+    if bytes_limit is not None and run.get("bytes_per_cycle", math.inf) > bytes_limit:
+        missed.append("bytes")
+    return "met" if not missed else "NOT met: " + ", ".join(missed)
+
+
+def print_moving_table(medians):
+    """The moving match straight to the plug-in and through the layer, medians, each target judged."""
+    direct = medians.get(MOVING_RUN.format(0))
+    print("\n| case | µs per cycle (mean) | slowest 0.1% (mean µs) | bytes recorded per cycle | ratio to direct | "
+          "targets | |")
+    print("|---|---:|---:|---:|---:|---|---|")
+    for label, arg, ratio_limit, stall_limit, bytes_limit in MOVING_CASES:
+        run = medians.get(MOVING_RUN.format(arg))
+        limits = []
+        if ratio_limit is not None:
+            limits.append(f"≤ {ratio_limit:g}x")
+        if stall_limit is not None:
+            limits.append(f"slowest ≤ direct + {stall_limit:g} µs")
+        if bytes_limit is not None:
+            limits.append(f"≤ {bytes_limit:,.0f} bytes")
+        judged = bool(limits)
+        if run is None or (judged and direct is None):
+            # A target whose runs are missing is not met by saying nothing.
+            print(f"| {label} | | | | | {', '.join(limits)} | {'not measured' if judged else ''} |")
+            continue
+        recorded = f"{run['bytes_per_cycle']:,.0f}" if "bytes_per_cycle" in run else ""
+        ratio = f"{run['cycle_us'] / direct['cycle_us']:.2f}x" if direct and arg != 0 else ""
+        verdict = moving_verdict(run, direct, ratio_limit, stall_limit, bytes_limit) if judged else ""
+        print(f"| {label} | {run['cycle_us']:.2f} | {run['slowest_0.1%_us']:.1f} | {recorded} | {ratio} | "
+              f"{', '.join(limits)} | {verdict} |")
+
+
+# planhost --replay on a recorded moving match: cycles, at most this many
+# times the live cycle, at most this many MB resident.
+REPLAY_CASES = [(30000, 10.0, None), (270000, 10.0, 100.0)]
+
+
+def replay_run(medians, cycles):
+    for name, run in medians.items():
+        if name.startswith(f"BM_ReplayCycle/cycles:{cycles}/"):
+            return run
+    return None
+
+
+def print_replay_table(medians):
+    """planhost --replay's wall time per recorded cycle against the live cycle, and its peak memory."""
+    live = medians.get("BM_ReplayLiveCycle")
+    rows = [(cycles, replay_run(medians, cycles), ratio, memory) for cycles, ratio, memory in REPLAY_CASES]
+    if live is None and not any(run for _, run, _, _ in rows):
+        return
+    print("\n| replay of a moving match | µs per cycle (median) | against the live cycle | target | peak MB | target | |")
+    print("|---|---:|---:|---:|---:|---:|---|")
+    if live is not None:
+        print(f"| live cycle, the same host answering only | {live['time_per_cycle'] * 1e6:.2f} | | | | | |")
+    for cycles, run, ratio_target, memory_target in rows:
+        label = f"planhost --replay, {cycles:,} recorded cycles"
+        limits = f"≤ {ratio_target:g}x", f"≤ {memory_target:g}" if memory_target else ""
+        if run is None or live is None:
+            print(f"| {label} | | | {limits[0]} | | {limits[1]} | not measured |")
+            continue
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run.get("time_unit", "ns")]
+        per_cycle = run["real_time"] * scale
+        ratio = per_cycle / live["time_per_cycle"]
+        memory = run.get("peak_rss_MB", float("nan"))
+        met = ratio <= ratio_target and (memory_target is None or memory <= memory_target)
+        print(f"| {label} | {per_cycle * 1e6:.2f} | {ratio:.2f}x | {limits[0]} | {memory:.1f} | {limits[1]} | "
+              f"{'met' if met else 'NOT met'} |")
+
+
 def mb_per_s(run):
     """Throughput of a reader run, from its time (a rate does not survive the minimum)."""
     seconds = run["time_per_skill"] * run["skills"]
@@ -204,6 +291,8 @@ def main():
     context, runs = load_runs(sys.argv[1])
     print_tables(context, runs)
     print_layer_table(load_medians(sys.argv[1]))
+    print_moving_table(load_medians(sys.argv[1]))
+    print_replay_table(load_medians(sys.argv[1]))
     svg_plot(runs, sys.argv[2])
     print(f"\nPlot: {sys.argv[2]}")
 

@@ -97,6 +97,12 @@ missing_for_leg() {
       missing_for_leg ci
       compiles g++ -fsanitize=address,undefined || echo "g++'s sanitizer runtimes (g++)"
       ;;
+    tsan)
+      missing_for_build
+      have_cmake_config GTest || echo "GoogleTest's CMake config (libgtest-dev)"
+      command -v python3 >/dev/null || echo "python3 (python3)"
+      compiles g++ -fsanitize=thread || echo "g++'s ThreadSanitizer runtime (g++)"
+      ;;
     linux32)
       missing_for_build
       compiles g++ -m32 || echo "g++ -m32 (g++-multilib)"

@@ -5,7 +5,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-all_legs=(ci asan linux32 mingw32 zip fuzz)
+all_legs=(ci asan tsan linux32 mingw32 zip fuzz)
 
 usage() {
   cat <<USAGE
@@ -13,6 +13,7 @@ usage: scripts/test.sh [-j N] [LEG...]
 Builds and runs the test legs named, or all of them in this order:
   ci       Linux x86_64, warnings are errors
   asan     AddressSanitizer and UndefinedBehaviorSanitizer
+  tsan     ThreadSanitizer, the layer's tests (ctest -R '^layer\.')
   linux32  32-bit Linux (g++ -m32)
   mingw32  the 32-bit Windows DLL and planhost.exe, tests and archive under wine
   zip      the Windows zip packed, unpacked, and its example host and plug-ins
@@ -40,7 +41,7 @@ while [ $# -gt 0 ]; do
     -h | --help) usage; exit 0 ;;
     -j) jobs=${2:-}; shift ;;
     -j*) jobs=${1#-j} ;;
-    ci | asan | linux32 | mingw32 | zip | fuzz) legs+=("$1") ;;
+    ci | asan | tsan | linux32 | mingw32 | zip | fuzz) legs+=("$1") ;;
     *) echo "scripts/test.sh: unknown leg or option '$1'" >&2; usage >&2; exit 2 ;;
   esac
   shift

@@ -34,6 +34,19 @@ std::string LastErrorText(const std::string& path) {
     }
     return reason;
 }
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], length, nullptr,
+                            nullptr);
+    }
+    return utf8;
+}
+
 #endif
 
 bool FileExists(const std::string& path) {
@@ -47,19 +60,7 @@ bool FileExists(const std::string& path) {
 
 std::unique_ptr<CPluginLibrary> CPluginLibrary::Open(const std::string& path, std::string& error) {
 #if defined(_WIN32)
-    HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr) {
-        error = "cannot load " + path + ": " + LastErrorText(path) + kLoadAdvice;
-        return nullptr;
-    }
-    auto entry =
-        reinterpret_cast<IPCProcessMsgFn>(reinterpret_cast<void*>(GetProcAddress(module, "IPCProcessMsg")));
-    if (entry == nullptr) {
-        error = path + " has no IPCProcessMsg: " + LastErrorText(path);
-        FreeLibrary(module);
-        return nullptr;
-    }
-    return std::unique_ptr<CPluginLibrary>(new CPluginLibrary(module, entry));
+    return FromModule(LoadLibraryA(path.c_str()), path, error);
 #else
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
@@ -79,7 +80,31 @@ std::unique_ptr<CPluginLibrary> CPluginLibrary::Open(const std::string& path, st
 #endif
 }
 
+#if defined(_WIN32)
+std::unique_ptr<CPluginLibrary> CPluginLibrary::Open(const std::wstring& path, std::string& error) {
+    return FromModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), Utf8(path), error);
+}
+
+std::unique_ptr<CPluginLibrary> CPluginLibrary::FromModule(void* handle, const std::string& shown,
+                                                           std::string& error) {
+    const HMODULE module = static_cast<HMODULE>(handle);
+    if (module == nullptr) {
+        error = "cannot load " + shown + ": " + LastErrorText(shown) + kLoadAdvice;
+        return nullptr;
+    }
+    auto entry =
+        reinterpret_cast<IPCProcessMsgFn>(reinterpret_cast<void*>(GetProcAddress(module, "IPCProcessMsg")));
+    if (entry == nullptr) {
+        error = shown + " has no IPCProcessMsg: " + LastErrorText(shown);
+        FreeLibrary(module);
+        return nullptr;
+    }
+    return std::unique_ptr<CPluginLibrary>(new CPluginLibrary(module, entry));
+}
+#endif
+
 CPluginLibrary::~CPluginLibrary() {
+    if (m_stays) return;
 #if defined(_WIN32)
     FreeLibrary(static_cast<HMODULE>(m_handle));
 #else

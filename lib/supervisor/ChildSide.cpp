@@ -31,9 +31,13 @@ void RunWorkInChild(CChildRecord& record, const CSupervisedWork& work) {
     } catch (const std::exception& e) {
         std::cerr << "planhost: " << e.what() << '\n';
     }
+    EndChildWork(status);
+}
+
+void EndChildWork(int status) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    record.m_progress.SetPhase(ESessionPhase::kFinished);
+    if (g_pRecord != nullptr) g_pRecord->m_progress.SetPhase(ESessionPhase::kFinished);
     _exit(status);
 }

@@ -85,5 +85,9 @@ std::string ChildEndText(const CChildOutcome& outcome, const CSupervision& super
 bool TakeChildRole(int& argc, char** argv, std::string& task);
 // Runs the work of the role taken and ends the process with its status.
 [[noreturn]] void RunAsChild(const CSupervisedWork& work);
+// In a supervised child, ends the work at once with status, as if it had
+// returned it: for work that is done while the plug-in is still inside a
+// message (a replay that reached its recording's end).
+[[noreturn]] void EndChildWork(int status);
 
 #endif  // SKILLPLANNER_LIB_SUPERVISOR_SUPERVISE_H

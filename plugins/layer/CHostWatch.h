@@ -30,7 +30,7 @@
 #include "CHostPlan.h"
 #include "ChangeText.h"
 #include "HostRules.h"
-#include "RequestRecord.h"
+#include "CPresentedCounts.h"
 
 class CHostWatch {
 public:

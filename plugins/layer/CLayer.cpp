@@ -2,14 +2,12 @@
 
 #include <atomic>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "CDecodedRequest.h"
 #include "ExceptionText.h"
 #include "ProtocolNames.h"
-#include "RealPlugin.h"
-#include "RequestRecord.h"
+#include "TrafficRecord.h"
 
 extern "C" void IPC_CDECL IPCProcessMsg(std::int32_t msg, void* wparam, void* lparam);
 
@@ -31,10 +29,6 @@ int RecordShape(std::int32_t msg, void* wparam, void* lparam) {
     }
     return -1;
 }
-
-}  // namespace
-
-namespace {
 
 // Both trivially destroyed, so they still read right while the library's
 // other statics go.
@@ -72,17 +66,23 @@ void IPC_CDECL CLayer::Callback(std::int32_t code, void* wparam, void* lparam) {
     }
 }
 
-void CLayer::StartSession() {
+void CLayer::StartSession(std::thread::id caller) {
     // The recording's settings hold for one session, the plug-in for the
     // process.
     const CLayerSettings settings = ReadLayerSettings();
     m_settings.m_record = settings.m_record;
-    m_settings.m_recordPrefix = settings.m_recordPrefix;
+    m_settings.m_recordFolder = settings.m_recordFolder;
     if (!m_started) {
         m_started = true;
         m_settings.m_plugin = settings.m_plugin;
         std::string error;
-        m_real = LoadRealPlugin(m_settings.m_plugin, error);
+        m_library = CPluginLibrary::Open(m_settings.m_plugin, error);
+        if (m_library) {
+            // The plug-in's threads may call the layer's callback as long
+            // as the process lives.
+            m_library->StayLoaded();
+            m_real = m_library->Entry();
+        }
         if (m_real == &IPCProcessMsg) {
             m_real = nullptr;
             error = "the plug-in " + PathText(m_settings.m_plugin) + " is the layer itself";
@@ -90,18 +90,43 @@ void CLayer::StartSession() {
         if (m_real == nullptr) m_notices.push_back("skillplanner-layer: " + error + "; this instance does nothing");
     }
     m_tally = CBreachTally();
+    m_threads.assign(1, caller);
     m_recorder.Finish();
-    if (m_real == nullptr || !m_settings.m_record) return;
+    if (m_real != nullptr && m_settings.m_record) StartRecording();
+}
+
+void CLayer::StartRecording() {
     std::string error;
-    if (!m_recorder.Start(m_settings.m_recordPrefix, PathText(m_settings.m_plugin), error)) {
-        m_notices.push_back("skillplanner-layer: " + error + "; checking only");
+    switch (m_recorder.Start(m_settings.m_recordFolder, PathText(m_settings.m_plugin), error)) {
+        case ESessionFile::kOpen:
+            m_unmadeFolder.clear();
+            return;
+        case ESessionFile::kNoFolder:
+            // Told once, not at every session of a game that goes on.
+            if (m_unmadeFolder == m_settings.m_recordFolder) return;
+            m_unmadeFolder = m_settings.m_recordFolder;
+            break;
+        case ESessionFile::kNoFile:
+            break;
     }
+    m_notices.push_back("skillplanner-layer: " + error + "; checking only");
+}
+
+CTrafficThread CLayer::TrafficThread(std::thread::id caller) {
+    if (m_depth > 0 && caller == m_owner) return kSessionThread;
+    for (std::size_t i = 0; i < m_threads.size(); ++i) {
+        if (m_threads[i] == caller) return i + 1;
+    }
+    m_threads.push_back(caller);
+    return m_threads.size();
 }
 
 void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
-    CLayerHold hold(m_lock, std::this_thread::get_id());
-    const bool nested = m_depth > 0;
-    if (msg == IPC_CREATE && !nested) StartSession();
+    const std::thread::id caller = std::this_thread::get_id();
+    CHold hold(m_mutex);
+    const bool foreign = m_depth > 0 && caller != m_owner;
+    const bool nested = m_depth > 0 && !foreign;
+    if (msg == IPC_CREATE && m_depth == 0) StartSession(caller);
     std::vector<std::string> hostBreaches;
     m_hostWatch.OnMessage(msg, wparam, lparam, hostBreaches);
     const char* name = MessageName(msg);
@@ -113,36 +138,44 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     if (msg == IPC_SET_CALLBACK && shape > 0) {
         const IPCCallback host = static_cast<SetCallbackArgs*>(wparam)->pfnCallback;
         if (host != nullptr) forwarded = &own;
-        if (nested) {
+        if (m_depth > 0) {
             m_pendingHost = host;
             m_hostPending = true;
         } else {
             m_host = host;
         }
     }
-    if (m_real == nullptr) return StandIn(msg, lparam, hold);
+    if (m_real == nullptr) return StandIn(msg, lparam, m_depth == 0, hold);
 
-    if (m_recorder.IsRecording()) m_recorder.BeginMessage(msg, shape);
-    if (nested) m_interrupted.push_back(std::exchange(m_rules, CConversation()));
-    m_rules.BeginMessage(msg);
-    ++m_depth;
+    const CTrafficThread thread = foreign ? TrafficThread(caller) : kSessionThread;
+    if (m_recorder.IsRecording()) m_recorder.BeginMessage(thread, msg, shape);
+    // A message from another thread is no part of the running one's
+    // conversation: its requests are judged as made from another thread.
+    if (!foreign) {
+        if (nested) m_interrupted.push_back(std::exchange(m_rules, CConversation()));
+        m_rules.BeginMessage(msg);
+        if (!nested) m_owner = caller;
+        ++m_depth;
+    }
     const IPCProcessMsgFn real = m_real;
-    hold.Unlock();
+    hold.unlock();
     std::vector<std::string> defects;
     try {
         real(msg, forwarded, lparam);
     } catch (...) {
         defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
     }
-    hold.Lock();
-    --m_depth;
-
-    m_rules.EndMessage(defects);
+    hold.lock();
+    if (!foreign) {
+        --m_depth;
+        m_rules.EndMessage(defects);
+    }
     const std::int32_t* reply = msg == IPC_CREATE && shape == 2 ? static_cast<CreateArgs*>(lparam)->pReply : nullptr;
     if (reply != nullptr && *reply != 3) defects.push_back("the reply is " + std::to_string(*reply) + ", not 3");
     CountBreaches(kPlugin, name != nullptr ? name : "message", defects);
-    if (m_recorder.IsRecording()) m_recorder.EndMessage(reply, defects);
+    if (m_recorder.IsRecording()) m_recorder.EndMessage(thread, reply, defects);
 
+    if (foreign) return;
     if (nested) {
         m_rules = std::move(m_interrupted.back());
         m_interrupted.pop_back();
@@ -156,78 +189,62 @@ void CLayer::OnMessage(std::int32_t msg, void* wparam, void* lparam) {
     if (msg == IPC_DESTROY) m_recorder.Finish();
 }
 
-void CLayer::StandIn(std::int32_t msg, void* lparam, CLayerHold& hold) {
+void CLayer::StandIn(std::int32_t msg, void* lparam, bool topLevel, CHold& hold) {
     // The host still hears that the library speaks the protocol; the log
     // says why nothing else happens.
     if (msg == IPC_CREATE && RecordShape(msg, nullptr, lparam) == 2) *static_cast<CreateArgs*>(lparam)->pReply = 3;
-    if (IsWork(msg) && m_depth == 0) TellHost(hold);
+    if (IsWork(msg) && topLevel) TellHost(hold);
 }
 
-// The lock is held as OnRequest took it by hand, so that its state stays in
-// registers: nothing on this path throws while the lock is held.
-inline void CLayer::PassNextPlayer(void* wparam, void* lparam, bool biased, bool viaBias) {
-    m_hostWatch.BeforeHostPlayer();
-    const IPCCallback host = m_host;
-    m_lock.Unlock(viaBias);
-    if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
-    viaBias = m_lock.Lock(biased);
-    m_hostWatch.AfterHostPlayer();
-    m_lock.Unlock(viaBias);
-}
-
-inline void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
+void CLayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     const std::thread::id caller = std::this_thread::get_id();
-    const bool biased = m_lock.IsBiasedThread(caller);
-    const bool viaBias = m_lock.Lock(biased);
+    CHold hold(m_mutex);
+    const CTrafficThread thread = TrafficThread(caller);
     // Most requests are a refresh's players in the order the host gave
     // them: those are judged in a few steps, the rest by the full rules.
     const int flag = code == IPC_GET_PLAYER ? WellFormedPlayerFlag(wparam, lparam) : -1;
     if (flag >= 0 && m_rules.AdmitNextPlayer(static_cast<std::uint8_t>(flag),
                                              *static_cast<const PlayerKeyArgs*>(wparam)->pId, caller)) {
-        if (!m_recorder.IsRecording()) return PassNextPlayer(wparam, lparam, biased, viaBias);
-        CLayerHold hold(m_lock, biased, viaBias);
-        return RecordNextPlayer(static_cast<std::uint8_t>(flag), wparam, lparam, hold);
+        return PassNextPlayer(static_cast<std::uint8_t>(flag), wparam, lparam, thread, hold);
     }
-    CLayerHold hold(m_lock, biased, viaBias);
-    JudgeRequest(code, wparam, lparam, hold);
+    JudgeRequest(code, wparam, lparam, thread, hold);
 }
 
-void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, CLayerHold& hold) {
-    CDecodedRequest request;
-    const CJudgedRequest judged = JudgePluginSide(m_rules, code, wparam, lparam, request);
-    const std::vector<std::string>& defects = judged.m_defects;
-    const char* name = judged.m_name;
-    const bool admitted = judged.m_admitted;
-    const bool readable = judged.m_readable;
-    const CPresentedCounts& presented = judged.m_presented;
+void CLayer::PassNextPlayer(std::uint8_t flag, void* wparam, void* lparam, CTrafficThread thread, CHold& hold) {
     const bool recording = m_recorder.IsRecording();
-    if (recording) AppendPluginSide(m_recorder.BeginRequest(), request, readable, presented, defects);
-    CountBreaches(kPlugin, name != nullptr ? name : "request", defects);
+    if (recording) m_recorder.BeginPlayer(thread, flag, *static_cast<const PlayerKeyArgs*>(wparam)->pId);
+    m_hostWatch.BeforeHostPlayer();
+    const IPCCallback host = m_host;
+    hold.unlock();
+    if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
+    hold.lock();
+    m_hostWatch.AfterHostPlayer();
+    if (recording) m_recorder.EndPlayer(thread, *static_cast<const PlayerDataArgs*>(lparam));
+}
+
+void CLayer::JudgeRequest(std::int32_t code, void* wparam, void* lparam, CTrafficThread thread, CHold& hold) {
+    CDecodedRequest request;
+    CRecordedPluginSide side;
+    const bool admitted = JudgePluginSide(m_rules, code, wparam, lparam, request, side);
+    const char* name = RequestName(code);
+    const bool readable = side.m_readable;
+    const CPresentedCounts presented{side.m_presented[0], side.m_presented[1]};
+    const bool recording = m_recorder.IsRecording();
+    if (recording) m_recorder.BeginRequest(thread, side);
+    CountBreaches(kPlugin, name != nullptr ? name : "request", side.m_breaches);
 
     std::vector<std::string> hostBreaches;
     m_hostWatch.BeforeHost(request, readable, hostBreaches);
     CountBreaches(kPlugin, name != nullptr ? name : "request", m_hostWatch.PluginBreaches());
     const IPCCallback host = m_host;
-    hold.Unlock();
+    hold.unlock();
     if (host != nullptr) host(code, wparam, lparam);
-    hold.Lock();
+    hold.lock();
 
     if (admitted && readable) m_rules.Answered(request);
     m_hostWatch.AfterHost(request, readable, presented, hostBreaches);
     CountBreaches(kHost, name != nullptr ? name : "request", hostBreaches);
-    if (recording) m_recorder.EndRequest(request, presented, readable);
-}
-
-void CLayer::RecordNextPlayer(std::uint8_t flag, void* wparam, void* lparam, CLayerHold& hold) {
-    m_recorder.BeginPlayer(flag, *static_cast<const PlayerKeyArgs*>(wparam)->pId);
-    m_hostWatch.BeforeHostPlayer();
-    const IPCCallback host = m_host;
-    hold.Unlock();
-    if (host != nullptr) host(IPC_GET_PLAYER, wparam, lparam);
-    hold.Lock();
-    m_hostWatch.AfterHostPlayer();
-    // A nested IPC_DESTROY may have ended the recording meanwhile.
-    if (m_recorder.IsRecording()) m_recorder.EndPlayer(*static_cast<const PlayerDataArgs*>(lparam));
+    if (recording) m_recorder.EndRequest(thread, request);
 }
 
 void CLayer::CountEach(const char* side, const char* request, const std::vector<std::string>& defects) {
@@ -237,7 +254,7 @@ void CLayer::CountEach(const char* side, const char* request, const std::vector<
     }
 }
 
-void CLayer::TellHost(CLayerHold& hold) {
+void CLayer::TellHost(CHold& hold) {
     const IPCCallback host = m_host;
     // The usual work message has nothing to tell.
     if (host == nullptr || (m_notices.empty() && !m_tally.AnyFirstSeen())) return;
@@ -245,11 +262,11 @@ void CLayer::TellHost(CLayerHold& hold) {
     m_notices.clear();
     for (std::string& text : m_tally.TakeFirstSeen()) texts.push_back(std::move(text));
     if (texts.empty()) return;
-    hold.Unlock();
+    hold.unlock();
     const std::int32_t kind = IPC_LOG_KIND;
     for (const std::string& text : texts) {
         LogArgs args{&kind, text.c_str()};
         host(IPC_LOG, &args, nullptr);
     }
-    hold.Lock();
+    hold.lock();
 }

@@ -7,7 +7,6 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -40,10 +39,6 @@ CNativePath FullPath(const CNativePath& path) {
     }
 }
 
-bool IsDirectory(const CNativePath& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 CNativePath LayerFile() {
     HMODULE self = nullptr;
@@ -75,10 +70,6 @@ CNativePath FullPath(const CNativePath& path) {
     return std::string(here) + "/" + path;
 }
 
-bool IsDirectory(const CNativePath& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 CNativePath LayerFile() {
     Dl_info info{};
@@ -110,16 +101,8 @@ CLayerSettings ReadLayerSettings() {
     const CNativePath checkOnly = Variable(LAYER_NAME("SKILLPLANNER_LAYER_CHECK_ONLY"));
     settings.m_record = checkOnly.empty() || checkOnly == LAYER_NAME("0");
 
-    CNativePath record = Variable(LAYER_NAME("SKILLPLANNER_LAYER_RECORD"));
-    if (record.empty()) record = LAYER_NAME(".");
-    const bool directory = record.find_last_of(kSeparators) == record.size() - 1 || IsDirectory(record);
-    settings.m_recordPrefix = FullPath(record);
-    if (directory) {
-        if (settings.m_recordPrefix.find_last_of(kSeparators) != settings.m_recordPrefix.size() - 1) {
-            settings.m_recordPrefix += kSeparators[0];
-        }
-        settings.m_recordPrefix += LAYER_NAME("skillplanner-layer");
-    }
+    const CNativePath record = Variable(LAYER_NAME("SKILLPLANNER_LAYER_RECORD"));
+    settings.m_recordFolder = FullPath(record.empty() ? CNativePath(LAYER_NAME(".")) : record);
     return settings;
 }
 

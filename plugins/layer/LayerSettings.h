@@ -4,10 +4,9 @@
 //   SKILLPLANNER_LAYER_PLUGIN      path of the real plug-in; default: the
 //                                  plug-in's file name with "-real" before its
 //                                  extension, beside the layer
-//   SKILLPLANNER_LAYER_RECORD      a directory (an existing one, or a value
-//                                  ending in a separator) or a file-name prefix
-//                                  for the recordings; default: the working
-//                                  directory
+//   SKILLPLANNER_LAYER_RECORD      the record folder, made with its missing
+//                                  parents when it does not exist; default:
+//                                  the working directory
 //   SKILLPLANNER_LAYER_CHECK_ONLY  any value but empty or "0": check, record
 //                                  nothing
 // On Windows every path and value is read and used as UTF-16, so that it may
@@ -25,7 +24,7 @@ using CNativePath = std::string;
 
 struct CLayerSettings {
     CNativePath m_plugin;        // a full path
-    CNativePath m_recordPrefix;  // what the recording's file name is appended to
+    CNativePath m_recordFolder;  // a full path
     bool m_record = true;
 };
 

@@ -1,22 +1,26 @@
 # The host's log hears of each kind of breach once; the recording counts
-# every one: the rogue plug-in's breaches over three rounds of a scenario.
+# every one with its running count: the rogue plug-in's breach in each of the
+# 9 planning steps of three rounds of a scenario.
 include(${CMAKE_CURRENT_LIST_DIR}/RecordingIn.cmake)
 fresh_directory(${WORK_DIR})
 
 set(ENV{SKILLPLANNER_LAYER_PLUGIN} ${ROGUE})
-set(ENV{SKILLPLANNER_LAYER_RECORD} ${WORK_DIR}/)
+set(ENV{SKILLPLANNER_LAYER_RECORD} ${WORK_DIR})
 set(ENV{ROGUE_MODE} state_twice)
-execute_process(COMMAND ${PLANHOST} --repeat 3 --plugin ${LAYER} ${SOURCE_DIR}/scenarios/kickoff.json
-  OUTPUT_VARIABLE out ERROR_QUIET)
+unset(ENV{SKILLPLANNER_LAYER_CHECK_ONLY})
+run_tool(status out err ${PLANHOST} --repeat 3 --plugin ${LAYER} ${SOURCE_DIR}/scenarios/kickoff.json)
 string(REGEX MATCHALL "skillplanner-layer: the" logged "${out}")
 list(LENGTH logged count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one log line for one kind of breach, got ${count}:\n${out}")
 endif()
 recording_in(${WORK_DIR} recording)
-file(READ ${recording} text)
-foreach(n 1 2 3 4 5 6)
-  if(NOT text MATCHES "\"tally\":\\[{\"breach\":\"plug-in: IPC_GET_STATE: asked for the state a second time in one step\",\"count\":${n}}\\]")
-    message(FATAL_ERROR "breach ${n} of the kind is not counted in the recording:\n${text}")
-  endif()
+run_tool(status summary err ${SUMMARY} ${recording})
+string(REGEX MATCHALL "tally \"[^\n]*\" [0-9]+" tallies "${summary}")
+set(expected)
+foreach(n RANGE 1 9)
+  list(APPEND expected "tally \"plug-in: IPC_GET_STATE: asked for the state a second time in one step\" ${n}")
 endforeach()
+if(NOT status EQUAL 0 OR NOT tallies STREQUAL expected)
+  message(FATAL_ERROR "each breach of the kind counted once, 1 to 9, in the recording (status ${status}):\n${summary}${err}")
+endif()

@@ -17,6 +17,7 @@ enum : unsigned {
     kPlayMode = 1u << 0,      // a scenario is played (the default)
     kValidateMode = 1u << 1,  // --validate
     kReplayMode = 1u << 2,    // --replay
+    kDumpMode = 1u << 3,      // --dump
     kEveryMode = ~0u,
 };
 
@@ -118,7 +119,8 @@ const std::vector<COptionRow> kOptions = {
      kPlayMode, [](COptions& o, const char* v, std::string& e) { return StorePath("--expect", v, o.m_expectTrace, e); }},
     {"--record", "FILE", "write the --json trace to FILE, whatever is printed;\nFILE is replaced only by a run that ends",
      kPlayMode, [](COptions& o, const char* v, std::string& e) { return StorePath("--record", v, o.m_recordFile, e); }},
-    {"--report", "FILE", "also write an HTML page of the run to FILE", kPlayMode,
+    {"--report", "FILE", "also write an HTML page of the run (with --replay: of\nthe recorded session) to FILE",
+     kPlayMode | kReplayMode,
      [](COptions& o, const char* v, std::string& e) { return StorePath("--report", v, o.m_report, e); }},
     {"--repeat", "N", "play the scenario's cycles N times (1 to 1000000000,\ndefault 1)", kPlayMode, StoreRepeat},
     {"--in-process", nullptr,
@@ -145,6 +147,12 @@ const std::vector<COptionRow> kOptions = {
      "play a recording of skillplanner-layer against the\nplug-in it names (or --plugin) and compare its side\n"
      "byte for byte; no scenario",
      kReplayMode, [](COptions& o, const char* v, std::string& e) { return StorePath("--replay", v, o.m_replay, e); }},
+    {"--count-differences", nullptr,
+     "with --replay: after the first difference, go on and\nsay how many further messages differ",
+     kReplayMode, [](COptions& o, const char*, std::string&) { return o.m_countDifferences = true; }},
+    {"--dump", "RECORDING",
+     "print a recording of skillplanner-layer as JSON lines,\none per message, every value readable; no plug-in",
+     kDumpMode, [](COptions& o, const char* v, std::string& e) { return StorePath("--dump", v, o.m_dump, e); }},
     {"--help", nullptr, "print this help (also -h)", kEveryMode,
      [](COptions& o, const char*, std::string&) { return o.m_help = true; }},
     {"--version", nullptr, "print planhost's version", kEveryMode,
@@ -166,7 +174,10 @@ std::string UnknownOption(const std::string& arg) {
 }
 
 std::string ModeName(unsigned mode) {
-    return mode == kValidateMode ? "--validate" : mode == kReplayMode ? "--replay" : "playing a scenario";
+    return mode == kValidateMode ? "--validate"
+           : mode == kReplayMode ? "--replay"
+           : mode == kDumpMode   ? "--dump"
+                                 : "playing a scenario";
 }
 
 std::string Synopsis(const COptionRow& row) {
@@ -197,7 +208,7 @@ std::string ModeSynopsis(unsigned mode, const char* lead) {
 
 std::string Usage() {
     std::string usage = "Usage: planhost [options] SCENARIO\n" + ModeSynopsis(kValidateMode, "--validate") +
-                        ModeSynopsis(kReplayMode, "--replay");
+                        ModeSynopsis(kReplayMode, "--replay") + ModeSynopsis(kDumpMode, "--dump");
     usage +=
         "Plays a scenario (a JSON file) against a skillplanner plug-in library, as\n"
         "the game host would, and prints every message, request and notification.\n"
@@ -212,8 +223,9 @@ std::string Usage() {
     }
     usage +=
         "\nExit status: 0 success; 1 the plug-in broke the protocol, failed a check,\n"
-        "or the trace differs from the expected one; 2 bad command line, scenario,\n"
-        "trace or library, or a record or report file that cannot be written.\n";
+        "crashed or hung, or the trace or replay differs from the recorded one; 2 bad\n"
+        "command line, scenario, trace, recording or library, or a record or report\n"
+        "file that cannot be written.\n";
     return usage;
 }
 
@@ -245,11 +257,14 @@ bool ParseOptions(int argc, char** argv, COptions& options, std::string& error) 
         }
     }
     if (options.m_help || options.m_version) return true;
-    if (options.m_validate && !options.m_replay.empty()) {
-        error = "--validate and --replay cannot be combined";
+    if (options.m_validate + !options.m_replay.empty() + !options.m_dump.empty() > 1) {
+        error = "--validate, --replay and --dump cannot be combined";
         return false;
     }
-    const unsigned mode = options.m_validate ? kValidateMode : !options.m_replay.empty() ? kReplayMode : kPlayMode;
+    const unsigned mode = options.m_validate         ? kValidateMode
+                          : !options.m_replay.empty() ? kReplayMode
+                          : !options.m_dump.empty()   ? kDumpMode
+                                                      : kPlayMode;
     for (const COptionRow* row : given) {
         if ((row->m_modes & mode) == 0) {
             error = std::string(row->m_name) + " does not apply to " + ModeName(mode);

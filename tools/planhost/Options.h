@@ -34,6 +34,8 @@ struct COptions {
     std::vector<std::string> m_skipChecks;  // --skip: with --validate, all checks but these
     std::string m_replay;  // --replay: a layer's recording instead of a scenario
     bool m_inProcess = false;  // --in-process: the run in this process, for a debugger; no verdict
+    bool m_countDifferences = false;  // --count-differences: with --replay, go on past the first
+    std::string m_dump;  // --dump: a layer's recording printed as JSON lines
 };
 
 // Returns false with the reason in error for a command line it cannot use.

@@ -1,16 +1,28 @@
-// planhost --replay: plays a layer's recording against a plug-in. The host's
-// recorded answers are served, messages sent from inside an answer are sent
-// again at the same place, and the plug-in's side of every request, and what
-// it leaves when a message returns, is compared with the recording. At the
-// first difference nothing more is served or sent.
+// planhost --replay: plays a layer's recording against a plug-in in a
+// supervised child (CReplayer), and tells how it went: every message
+// matched, a difference, the plug-in's crash or hang (reproducing the
+// recording's end, or not), and how the recording itself ends.
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_REPLAY_H
 #define SKILLPLANNER_TOOLS_PLANHOST_REPLAY_H
 
+#include <chrono>
 #include <string>
 
-// plugin: the library to load; empty for the one the recording names.
-// Returns planhost's exit status: 0 all matched, 1 a difference, 2 a
-// recording or library that cannot be used.
-int Replay(const std::string& recording, const std::string& plugin);
+#include "CChildRecord.h"
+#include "Supervise.h"
+
+struct CReplayOptions {
+    std::string m_recording;
+    std::string m_plugin;  // empty: the one the recording names
+    bool m_countDifferences = false;
+};
+
+// The child's work: returns planhost's exit status, or ends the child
+// itself once the plug-in went past where the recording ends.
+int ReplayInChild(const CReplayOptions& options, CChildRecord& record);
+
+// The parent's verdict on the child: its status when it finished, else the
+// plug-in's crash or hang, placed, and whether it reproduces the recording's end.
+int JudgeReplay(const CReplayOptions& options, const CChildOutcome& outcome, std::chrono::milliseconds timeout);
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_REPLAY_H

@@ -26,7 +26,9 @@
 #include "OwnThreads.h"
 #include "Platform.h"
 #include "PlayScenario.h"
+#include "DumpRecording.h"
 #include "Replay.h"
+#include "ReplayReport.h"
 #include "SameFile.h"
 #include "Supervise.h"
 #include "TraceSinks.h"
@@ -275,11 +277,15 @@ int Run(int argc, char** argv) {
         validate.m_skip = options.m_skipChecks;
         return Validate(pluginPath, validate, supervision);
     }
+    if (!options.m_dump.empty()) return DumpRecording(options.m_dump, std::cout);
     if (!options.m_replay.empty()) {
         // The replay drives the plug-in too: in a supervised child, judged here.
-        const CSupervisedWork replay{"replay", [&](CChildRecord&) { return Replay(options.m_replay, options.m_plugin); }};
-        if (child) RunAsChild(replay);
-        return JudgeRun(Supervise(replay, supervision), supervision);
+        const CReplayOptions replay{options.m_replay, options.m_plugin, options.m_countDifferences};
+        const CSupervisedWork work{"replay", [&](CChildRecord& record) { return ReplayInChild(replay, record); }};
+        if (child) RunAsChild(work);
+        return ReplayWithReport(replay, options.m_report, [&] {
+            return JudgeReplay(replay, Supervise(work, supervision), supervision.m_timeout);
+        });
     }
     if (!child && !RefuseSharedFiles({{"the scenario", options.m_scenario}, {"--expect", options.m_expectTrace},
                                       {"--plugin", pluginPath}},

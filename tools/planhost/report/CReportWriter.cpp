@@ -288,7 +288,7 @@ std::string CycleLabel(const CProblemRecord& problem) {
     if (problem.m_cycle == 0) return "before the first cycle";
     const std::string number = std::to_string(problem.m_cycle);
     if (!problem.m_inCycle) return "after cycle " + number;
-    if (problem.m_cycle > CRunModel::kShownCycles) return "cycle " + number;
+    if (!problem.m_cycleShown) return "cycle " + number;
     return "<a href=\"#cycle-" + number + "\">cycle " + number + "</a>";
 }
 
@@ -349,8 +349,20 @@ void CReportWriter::Write(std::ostream& out) const {
     WritePlanList(out, UnmarkedPlan(m_model.GetStartingPlan()), "start");
     out << "</div></div></section>";
 
-    for (const CCycleRecord& cycle : m_model.GetCycles()) WriteCycle(out, cycle);
-    const long long hidden = m_model.GetCycleCount() - static_cast<long long>(m_model.GetCycles().size());
+    // Cycles left out between drawn ones (a long recording's middle) are
+    // said where they are left out, those after the last drawn one after it.
+    long long hidden = m_model.GetCycleCount() - static_cast<long long>(m_model.GetCycles().size());
+    long long previous = 0;
+    for (const CCycleRecord& cycle : m_model.GetCycles()) {
+        if (previous != 0 && cycle.m_number > previous + 1) {
+            const long long gap = cycle.m_number - previous - 1;
+            out << "<p class=\"hidden-cycles\">" << Plural(gap, "cycle", "cycles") << " (" << previous + 1
+                << " to " << cycle.m_number - 1 << ") not shown; their problems are listed at the top.</p>";
+            hidden -= gap;
+        }
+        WriteCycle(out, cycle);
+        previous = cycle.m_number;
+    }
     if (hidden > 0) {
         out << "<p class=\"hidden-cycles\">" << Plural(hidden, "more cycle is", "more cycles are")
             << " not shown; their problems are listed at the top.</p>";

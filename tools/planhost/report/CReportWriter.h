@@ -20,6 +20,7 @@ public:
 
     // The run's events in the order they happened, as the JSON trace has them.
     void Add(const CTraceEvent& event) { m_model.Add(event); }
+    void AddUndrawnCycle(const CTraceEvent& event) { m_model.AddUndrawnCycle(event); }
     // A failing comparison with an expected trace, as CRunModel takes it.
     void AddDifference(const CTraceDifference& difference) { m_model.AddDifference(difference); }
     void SetDifferenceCount(std::size_t count) { m_model.SetDifferenceCount(count); }

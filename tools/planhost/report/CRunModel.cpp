@@ -39,13 +39,13 @@ CTraceEvent Shortened(const CTraceEvent& event) {
 void CRunModel::Add(const CTraceEvent& event) {
     if (!event.is_object()) return;
     const std::string name = TextOf(event, "event");
-    if (name == "cycle") return StartCycle(event);
+    if (name == "cycle") return StartCycle(event, true);
     if (name == "plan") return ClosePlan(event);
 
     if (name == "problem") {
         ++m_problemCount;
         if (m_problems.size() < kShownProblems) {
-            m_problems.push_back({m_cycleCount, m_inCycle, Shortened(event)});
+            m_problems.push_back({m_cycleCount, m_inCycle, Shortened(event), m_inCycle && m_cycleShown});
         }
     }
     if (!m_inCycle) {
@@ -67,7 +67,7 @@ void CRunModel::Add(const CTraceEvent& event) {
 
 CCycleRecord* CRunModel::ShownCycle() { return m_cycleShown ? &m_cycles.back() : nullptr; }
 
-void CRunModel::StartCycle(const CTraceEvent& event) {
+void CRunModel::StartCycle(const CTraceEvent& event, bool drawn) {
     // Events between two cycles belong to the one before.
     if (m_cycleShown) {
         CEventList& events = m_cycles.back().m_events;
@@ -77,7 +77,7 @@ void CRunModel::StartCycle(const CTraceEvent& event) {
     m_closing = CEventList();
     ++m_cycleCount;
     m_inCycle = true;
-    m_cycleShown = m_cycleCount <= kShownCycles;
+    m_cycleShown = drawn && m_cycles.size() < static_cast<std::size_t>(kShownCycles);
     if (!m_cycleShown) return;
     CCycleRecord cycle;
     const auto number = event.find("cycle");

@@ -63,6 +63,7 @@ struct CProblemRecord {
     long long m_cycle = 0;  // the cycle it happened in or after; 0 before any
     bool m_inCycle = false;
     CTraceEvent m_event;
+    bool m_cycleShown = false;  // in a cycle the page draws
 };
 
 // What a page draws at most, so that it stays small for any input; the rest
@@ -102,6 +103,10 @@ public:
     static constexpr std::size_t kShownProblems = ::kShownProblems;
 
     void Add(const CTraceEvent& event);
+    // A cycle event that starts a cycle the page only counts, whatever the
+    // cap leaves room for: a page of a long recording draws its first and
+    // its last cycles.
+    void AddUndrawnCycle(const CTraceEvent& event) { StartCycle(event, false); }
     // The first event that differs from the expected trace, given right
     // after that event (or after the run, for a line the run never reached),
     // so that it is shown where it happened.
@@ -126,7 +131,7 @@ public:
     const CCycleRecord* GetDifferenceCycle() const;
 
 private:
-    void StartCycle(const CTraceEvent& event);
+    void StartCycle(const CTraceEvent& event, bool drawn);
     void ClosePlan(const CTraceEvent& event);
     void NoteWorld(const CTraceEvent& event, CWorld& world);
     CCycleRecord* ShownCycle();
