@@ -12,11 +12,6 @@ namespace {
 
 std::atomic<CHostSession*> g_pSession{nullptr};
 
-// The progress record's sequence moves at every start and return, so that a
-// watcher can tell a message that does not return from a busy run.
-void Bump(CSessionProgress& progress) {
-    progress.m_sequence.store(progress.m_sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-}
 
 }  // namespace
 
@@ -68,14 +63,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     std::int32_t outer = 0;
     if (m_progress != nullptr) {
         outer = m_progress->m_message.load(std::memory_order_relaxed);
-        m_progress->m_message.store(msg, std::memory_order_relaxed);
-        m_progress->m_lastMessage.store(msg, std::memory_order_relaxed);
-        if (msg == IPC_PLAN_ACTION) {
-            m_progress->m_planningSteps.store(m_progress->m_planningSteps.load(std::memory_order_relaxed) + 1,
-                                              std::memory_order_relaxed);
-        }
-        m_progress->m_depth.store(m_progress->m_depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        Bump(*m_progress);
+        m_progress->MessageBegan(msg);
     }
     std::vector<std::string> defects;
     try {
@@ -84,9 +72,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
         defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
     }
     if (m_progress != nullptr) {
-        m_progress->m_message.store(outer, std::memory_order_relaxed);
-        m_progress->m_depth.store(m_progress->m_depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-        Bump(*m_progress);
+        m_progress->MessageReturned(outer);
     }
     const std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_rules.EndMessage(defects);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "skillplanner/ipc.h"
+
 // What the process is doing with the plug-in's library.
 enum class ESessionPhase : std::int32_t {
     kStarting,   // the host's own preparation, nothing of the plug-in loaded
@@ -42,6 +44,31 @@ struct CSessionProgress {
         m_sequence.fetch_add(1, std::memory_order_release);
     }
     ESessionPhase Phase() const { return static_cast<ESessionPhase>(m_phase.load(std::memory_order_relaxed)); }
+
+    // A message sent to the plug-in (nested in a running one, or not), and
+    // its return, with outer the message that runs again then (0 for none).
+    // Only the thread that sends messages writes these members.
+    void MessageBegan(std::int32_t msg) {
+        m_message.store(msg, std::memory_order_relaxed);
+        m_lastMessage.store(msg, std::memory_order_relaxed);
+        if (msg == IPC_PLAN_ACTION) {
+            m_planningSteps.store(m_planningSteps.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        }
+        m_depth.store(m_depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        Bump();
+    }
+    void MessageReturned(std::int32_t outer) {
+        m_message.store(outer, std::memory_order_relaxed);
+        m_depth.store(m_depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        Bump();
+    }
+
+private:
+    // The sequence moves at every start and return, so that a watcher can
+    // tell a message that does not return from a busy run.
+    void Bump() {
+        m_sequence.store(m_sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
 };
 
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "the record is shared between processes");

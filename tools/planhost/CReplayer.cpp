@@ -80,15 +80,10 @@ void CReplayer::Publish(std::int32_t msg, int step) {
     if (m_settings.m_record == nullptr) return;
     CSessionProgress& progress = m_settings.m_record->m_progress;
     if (step > 0) {
-        progress.m_message.store(msg, std::memory_order_relaxed);
-        progress.m_lastMessage.store(msg, std::memory_order_relaxed);
+        progress.MessageBegan(msg);
     } else {
-        progress.m_message.store(m_frames.empty() ? 0 : m_frames.back().m_message->m_code, std::memory_order_relaxed);
+        progress.MessageReturned(m_frames.empty() ? 0 : m_frames.back().m_message->m_code);
     }
-    progress.m_depth.store(progress.m_depth.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
-    // The watcher tells a message that does not return from a busy replay
-    // by this count.
-    progress.m_sequence.store(progress.m_sequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void CReplayer::PlayMessage(const CRecordedMessage& message) {

@@ -91,12 +91,12 @@ int ReplayInChild(const CReplayOptions& options, CChildRecord& record) {
     return status;
 }
 
-int JudgeReplay(const CReplayOptions& options, const CChildOutcome& outcome, std::chrono::milliseconds timeout) {
+int JudgeReplay(const CReplayOptions& options, const CChildOutcome& outcome, const CSupervision& supervision) {
     if (outcome.m_end == EChildEnd::kFinished) {
         return outcome.m_status == kExitOk || outcome.m_status == kExitBroken ? static_cast<int>(outcome.m_status)
                                                                                : kExitBadInput;
     }
-    const std::string what = ChildEndText(outcome, timeout);
+    const std::string what = ChildEndText(outcome, supervision);
     // Nothing of the plug-in ran yet: the fault is planhost's own.
     if (outcome.m_end == EChildEnd::kNotStarted || outcome.m_phase == ESessionPhase::kStarting) {
         std::cerr << "planhost: " << EscapeForTerminal(what) << '\n';

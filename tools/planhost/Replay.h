@@ -23,6 +23,6 @@ int ReplayInChild(const CReplayOptions& options, CChildRecord& record);
 
 // The parent's verdict on the child: its status when it finished, else the
 // plug-in's crash or hang, placed, and whether it reproduces the recording's end.
-int JudgeReplay(const CReplayOptions& options, const CChildOutcome& outcome, std::chrono::milliseconds timeout);
+int JudgeReplay(const CReplayOptions& options, const CChildOutcome& outcome, const CSupervision& supervision);
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_REPLAY_H

@@ -284,7 +284,7 @@ int Run(int argc, char** argv) {
         const CSupervisedWork work{"replay", [&](CChildRecord& record) { return ReplayInChild(replay, record); }};
         if (child) RunAsChild(work);
         return ReplayWithReport(replay, options.m_report, [&] {
-            return JudgeReplay(replay, Supervise(work, supervision), supervision.m_timeout);
+            return JudgeReplay(replay, Supervise(work, supervision), supervision);
         });
     }
     if (!child && !RefuseSharedFiles({{"the scenario", options.m_scenario}, {"--expect", options.m_expectTrace},
