@@ -9,6 +9,12 @@
 #include <random>
 #include <sstream>
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 void DumpText(std::ostream& out, const std::string& text) {
@@ -298,8 +304,23 @@ void WriteItem(CRecordingWriter& writer, const CSessionItem& item) {
         WriteMessage(writer, item.m_message);
 }
 
+namespace {
+
+long CurrentProcessId() {
+#if defined(_WIN32)
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+}  // namespace
+
 std::string FreshPath(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "recording-test-" + name;
+    // The process's id in the name: the same tests may run at once from
+    // several build trees (the legs, or two checkouts), all in one temp dir.
+    const std::string path =
+        ::testing::TempDir() + "recording-test-" + std::to_string(CurrentProcessId()) + "-" + name;
     std::remove(path.c_str());
     return path;
 }
