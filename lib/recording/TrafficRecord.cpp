@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "BytePosition.h"
 #include "CJsonLineWriter.h"
 #include "ChangeText.h"
 #include "LosslessText.h"
@@ -60,11 +61,13 @@ void WriteInts(const std::vector<std::int32_t>& values, std::int32_t room, std::
     std::copy_n(values.begin(), count, out);
 }
 
+// Scanned, not parsed into commands: a deciding step's change text is
+// checked every cycle, and the scan allocates nothing.
 void CheckChangeText(const char* text, std::vector<std::string>& breaches) {
-    const CChangeParse parsed = ParseChangeText(text);
-    if (parsed.m_ok) return;
-    breaches.push_back("the change text does not parse at character " + std::to_string(parsed.m_error.m_position) +
-                       ": expected " + parsed.m_error.m_expected);
+    CParseError error;
+    if (ScanChangeText(text, error)) return;
+    breaches.push_back("the change text does not parse at " + BytePosition(error.m_position) + ": expected " +
+                       error.m_expected);
 }
 
 void ClearMembers(CRecordedPluginSide& side) {
