@@ -12,6 +12,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -21,6 +23,16 @@
 using namespace recording;
 
 namespace {
+
+// A file this writer created and could not start, taken away again: the
+// record folder holds no recording without its header.
+void RemoveFile(const CRecordingPath& path) {
+#if defined(_WIN32)
+    DeleteFileW(path.c_str());
+#else
+    ::unlink(path.c_str());
+#endif
+}
 
 std::uint64_t AlignRecord(std::uint64_t offset) {
     return (offset + kRecordAlignment - 1) / kRecordAlignment * kRecordAlignment;
@@ -103,6 +115,7 @@ bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingH
     if (!m_file.Room(0, kFileHeaderBytes)) {
         error = "no room for the recording's header";
         m_file.Close(0, true);
+        RemoveFile(path);
         return false;
     }
     std::uint8_t fileHeader[kFileHeaderBytes] = {};
@@ -117,6 +130,7 @@ bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingH
         error = m_event.Size() > kMaxRecordBody ? "the recording's header is too long"
                                                 : "no room for the recording's header";
         m_file.Close(0, true);
+        RemoveFile(path);
         m_stopped = true;
         return false;
     }
