@@ -1,6 +1,8 @@
 // Sessions written and read back equal, value by value.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "CMovingWorld.h"
 #include "MovingWorldTraffic.h"
 #include "RecordingSamples.h"
@@ -230,6 +232,19 @@ TEST(RecordingRoundTrip, WindowsPathsAsUtf16) {
     _wremove(path.c_str());
 }
 #endif
+
+// A recording that cannot start (a header past the longest record) leaves no
+// file behind.
+TEST(RecordingRoundTrip, AWriterThatCannotStartLeavesNoFile) {
+    const std::string path = FreshPath("unstarted");
+    CRecordingHeader header = SampleHeader();
+    header.m_plugin.assign(70000, 'p');
+    CRecordingWriter writer;
+    std::string error;
+    EXPECT_FALSE(writer.Open(path, header, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::ifstream(path).good());
+}
 
 TEST(RecordingRoundTrip, WriterNeverOpensAFileThatExists) {
     const std::string path = FreshPath("exists");
