@@ -233,6 +233,46 @@ TEST(RecordingRoundTrip, WindowsPathsAsUtf16) {
 }
 #endif
 
+// A refresh of more players than a message keeps references for (1,024
+// requests): the requests past them are coded without one, in the writer and
+// the reader alike, message after message.
+TEST(RecordingRoundTrip, MessagesLongerThanTheirReferencesComeBack) {
+    const std::string path = FreshPath("long-messages");
+    CRecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), error)) << error;
+    constexpr int kPlayers = 1500;
+    std::vector<CRecordedMessage> written;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        CRecordedMessage message;
+        message.m_code = IPC_UPDATE_WORLD;
+        writer.BeginMessage(message.m_code, message.m_args);
+        for (int i = 0; i < kPlayers; ++i) {
+            CRecordedRequest request;
+            request.m_in.m_code = IPC_GET_PLAYER;
+            request.m_in.m_readable = true;
+            request.m_in.m_flag = 1;
+            request.m_in.m_id = i;
+            request.m_out.m_present = true;
+            request.m_out.m_scalar = 0x3ff0000000000000ULL + static_cast<std::uint64_t>(i * 7 + cycle);
+            request.m_out.m_vectors[0].m_bits[0] = static_cast<std::uint64_t>(cycle * 1000 + i);
+            writer.EndRequest(request.m_in, request.m_out);
+            message.m_requests.push_back(request);
+        }
+        writer.EndMessage(message);
+        written.push_back(message);
+    }
+    writer.Finish();
+
+    const CReadBack back = ReadSession(path);
+    ASSERT_TRUE(back.m_opened) << back.m_error;
+    EXPECT_EQ(back.m_end, ERecordingEnd::kFinished) << back.m_error;
+    ASSERT_EQ(back.m_items.size(), written.size());
+    for (std::size_t m = 0; m < written.size(); ++m) {
+        EXPECT_EQ(Dump(back.m_items[m].m_message), Dump(written[m])) << "message " << m + 1;
+    }
+}
+
 // A recording that cannot start (a header past the longest record) leaves no
 // file behind.
 TEST(RecordingRoundTrip, AWriterThatCannotStartLeavesNoFile) {
