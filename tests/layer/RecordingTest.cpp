@@ -503,6 +503,18 @@ TEST(LayerRecording, AForkedChildLeavesTheParentsRecordingAlone) {
     EXPECT_EQ(back.m_messages.back().m_code, IPC_DESTROY);
 }
 
+// planhost --replay of the recording against the plug-in it names: its exit
+// status (-1 when it did not exit), and what it said in said.
+int ReplayAgainstThePlugin(const std::filesystem::path& recording, std::string& said) {
+    const std::string command = std::string(PLANHOST_PATH) + " --replay '" + recording.string() + "' 2>&1";
+    std::FILE* replay = popen(command.c_str(), "r");
+    if (replay == nullptr) return -1;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, replay)) > 0;) said.append(buffer, got);
+    const int status = pclose(replay);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // A moving match recorded through the layer (the plug-in deciding every step,
 // the host carrying out its plan) replays against the same plug-in: every
 // message and request matches, and the session ended.
@@ -516,15 +528,8 @@ TEST(LayerRecording, AMovingMatchReplaysAgainstTheSamePlugin) {
     }
     const std::vector<std::filesystem::path> files = FilesIn(records);
     ASSERT_EQ(files.size(), 1u);
-    const std::string command = std::string(PLANHOST_PATH) + " --replay '" + files[0].string() + "' 2>&1";
-    std::FILE* replay = popen(command.c_str(), "r");
-    ASSERT_NE(replay, nullptr);
     std::string said;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, replay)) > 0;) said.append(buffer, got);
-    const int status = pclose(replay);
-    ASSERT_TRUE(WIFEXITED(status)) << said;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_EQ(ReplayAgainstThePlugin(files[0], said), 0) << said;
     const std::string messages = std::to_string(2 + 2 * kCycles + 1) + " messages and ";
     EXPECT_NE(said.find(messages), std::string::npos) << said;
     EXPECT_NE(said.find("match; the session ended with IPC_DESTROY"), std::string::npos) << said;
@@ -532,7 +537,8 @@ TEST(LayerRecording, AMovingMatchReplaysAgainstTheSamePlugin) {
 
 // A moving match through the recording layer, its host killed with SIGKILL
 // at 20 random moments: each recording reads to a cut with no damage, every
-// message but the last one returned.
+// message but the last one returned, and replays against the same plug-in up
+// to its end, which the replay names: the plug-in goes on past it (exit 0).
 TEST(LayerRecording, AHostKilledAtAnyMomentLeavesARecordingThatReadsToACut) {
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> microseconds(2000, 300000);
@@ -564,6 +570,10 @@ TEST(LayerRecording, AHostKilledAtAnyMomentLeavesARecordingThatReadsToACut) {
         EXPECT_EQ(back.m_end, ERecordingEnd::kCut) << back.m_endText;
         for (std::size_t i = 0; i + 1 < back.m_messages.size(); ++i) EXPECT_TRUE(back.m_messages[i].m_returned) << i;
         EXPECT_TRUE(back.m_foreign.empty());
+        std::string said;
+        EXPECT_EQ(ReplayAgainstThePlugin(files[0], said), 0) << said;
+        // Cut between messages or inside one, the last line says so.
+        EXPECT_NE(said.find("the host died or still runs"), std::string::npos) << said;
     }
 }
 #endif
