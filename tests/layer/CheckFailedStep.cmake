@@ -45,6 +45,11 @@ if(NOT status EQUAL 1 OR NOT err MATCHES ": reproduced: .* at message 8 \\(IPC_P
 endif()
 set(ENV{REPLAY_FAULT} none)
 run_tool(status out err ${PLANHOST} --replay ${recording})
-if(NOT status EQUAL 0 OR NOT err MATCHES "8 messages and 30 requests match; the recording ends in message 8 .* this plug-in went past it")
+if(NOT status EQUAL 0 OR NOT err MATCHES "8 messages and 31 requests match; the recording ends in message 8 .* this plug-in went past it")
   message(FATAL_ERROR "replay against the plug-in without its fault: status ${status}\n${err}")
+endif()
+# Against the plug-in itself, which decides as the fixture did before its fault.
+run_tool(status out err ${PLANHOST} --plugin ${PLUGIN} --replay ${recording})
+if(NOT status EQUAL 0 OR NOT err MATCHES "8 messages and 31 requests match; the recording ends in message 8 .* this plug-in went past it")
+  message(FATAL_ERROR "replay against the plug-in itself: status ${status}\n${err}")
 endif()

@@ -119,6 +119,8 @@ void CReplayer::PlayMessage(const CRecordedMessage& message) {
     if (m_abandoned) return;
 
     if (frame.m_next < message.m_requests.size()) {
+        // The request that differs is the one the recording has next.
+        ++m_request;
         return Differs(PluginSideText(message.m_requests[frame.m_next].m_in), kEndOfMessage);
     }
     if (!message.m_returned) PastTheEnd(m_request, "it returned from " + MessageText(msg));
