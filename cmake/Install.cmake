@@ -17,7 +17,8 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/skillplanner/ipc.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skillplanner)
 
 # Named one by one: a stray file lying in docs/ or scenarios/ stays out.
-set(_docs host-authors.md plugin-authors.md troubleshooting.md protocol.md planhost.md validator.md report.md layer.md)
+set(_docs host-authors.md plugin-authors.md troubleshooting.md protocol.md planhost.md validator.md report.md layer.md
+  recording.md)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/host-authors-README.md DESTINATION . RENAME README.md)
 else()
