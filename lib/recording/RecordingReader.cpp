@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CByteCursor.h"
+#include "CReferences.h"
 #include "EventCodec.h"
 #include "RecordingFormat.h"
 #include "RequestCodec.h"
@@ -39,12 +40,6 @@ std::uint32_t Word32(const std::uint8_t* bytes) {
            std::uint32_t{bytes[3]} << 24;
 }
 
-struct CReference {
-    std::int32_t m_code = 0;
-    std::vector<CFlatRequest> m_requests;
-    std::size_t m_count = 0;
-};
-
 struct CFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -74,9 +69,10 @@ private:
     CRecordedMessage& Innermost();
     CRecordedRequest& LastRequest(CRecordedMessage& message);
     void TrimTopRequests() { m_message.m_requests.resize(m_topUsed); }
-    const CFlatRequest* Reference(std::size_t index) const;
+    // The running request's reference and place (see CReferences): only a
+    // top-level message's requests have them.
+    const CFlatRequest* Reference() const;
     CFlatRequest& Slot();
-    void KeepAsReference();
 
     std::unique_ptr<std::FILE, CFileCloser> m_file;
     std::uint64_t m_size = 0;
@@ -98,14 +94,10 @@ private:
     std::size_t m_depth = 0;     // messages in flight, m_message the outermost
     std::vector<bool> m_begun;   // per depth: its last request is begun, unanswered
     std::int64_t m_messages = 0;
-    std::int32_t m_topCode = 0;
-    int m_topReference = -1;
-    std::vector<CFlatRequest> m_current;
-    std::size_t m_currentCount = 0;  // direct requests of m_message answered
     // m_message's requests in use: the others are kept for their room, so
     // that reading a steady session allocates little.
     std::size_t m_topUsed = 0;
-    std::vector<CReference> m_references;
+    CReferences m_references;  // m_message's, its direct requests answered counted there
     CFlatRequest m_flat;
     CDecodeBudget m_budget{kMaxMessageBytes};  // of the top-level message in flight
 };
@@ -145,7 +137,7 @@ void CRecordingReader::CImpl::End(ERecordingEnd end, std::uint64_t offset, const
     m_endOffset = offset;
     m_endText = text;
     m_endMessage = m_depth != 0 ? m_messages : m_messages + 1;
-    m_endRequest = m_depth != 0 ? static_cast<std::int64_t>(m_currentCount) + 1 : 0;
+    m_endRequest = m_depth != 0 ? static_cast<std::int64_t>(m_references.Count()) + 1 : 0;
     m_deliverInFlight = m_depth != 0 && (end == ERecordingEnd::kCut || end == ERecordingEnd::kCapped ||
                                          end == ERecordingEnd::kFinished);
 }
@@ -280,30 +272,12 @@ CRecordedMessage& CRecordingReader::CImpl::Innermost() {
     return *message;
 }
 
-const CFlatRequest* CRecordingReader::CImpl::Reference(std::size_t index) const {
-    if (m_depth != 1 || m_topReference < 0) return nullptr;
-    const CReference& reference = m_references[static_cast<std::size_t>(m_topReference)];
-    return index < reference.m_count ? &reference.m_requests[index] : nullptr;
+const CFlatRequest* CRecordingReader::CImpl::Reference() const {
+    return m_depth == 1 ? m_references.Reference() : nullptr;
 }
 
 // As the writer's: the request's place among the top-level message's.
-CFlatRequest& CRecordingReader::CImpl::Slot() {
-    if (m_depth != 1 || m_currentCount >= kReferenceRequests) return m_flat;
-    if (m_currentCount == m_current.size()) m_current.emplace_back();
-    return m_current[m_currentCount];
-}
-
-void CRecordingReader::CImpl::KeepAsReference() {
-    if (m_topReference < 0) {
-        if (m_references.size() == kReferenceCodes) return;
-        m_references.emplace_back();
-        m_references.back().m_code = m_topCode;
-        m_topReference = static_cast<int>(m_references.size() - 1);
-    }
-    CReference& reference = m_references[static_cast<std::size_t>(m_topReference)];
-    std::swap(reference.m_requests, m_current);
-    reference.m_count = std::min(m_currentCount, kReferenceRequests);
-}
+CFlatRequest& CRecordingReader::CImpl::Slot() { return m_depth == 1 ? m_references.Slot(m_flat) : m_flat; }
 
 CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource& source,
                                                                      CRecordedForeign& foreign) {
@@ -333,11 +307,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
                 m_budget.m_left = kMaxMessageBytes;
                 message = &m_message;
                 ++m_messages;
-                m_topCode = code;
-                m_topReference = -1;
-                for (std::size_t i = 0; i < m_references.size(); ++i)
-                    if (m_references[i].m_code == code) m_topReference = static_cast<int>(i);
-                m_currentCount = 0;
+                m_references.BeginTopLevel(code);
             } else {
                 if (!m_begun[m_depth - 1] || m_depth == kMaxDepth) return EEvent::kBad;
                 CRecordedRequest& request = LastRequest(Innermost());
@@ -359,7 +329,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             const bool ends = tag == kEventEndRequest;
             if (m_begun[m_depth - 1] != ends) return EEvent::kBad;
             CFlatRequest& flat = Slot();
-            if (!DecodeRequest(source, first, Reference(m_currentCount), m_budget, flat)) return EEvent::kBad;
+            if (!DecodeRequest(source, first, Reference(), m_budget, flat)) return EEvent::kBad;
             CRecordedMessage& message = Innermost();
             if (!ends) {
                 if (&message != &m_message) {
@@ -374,7 +344,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             if (!Unflatten(flat, request)) return EEvent::kBad;
             if (request.m_answered != (tag != kEventBeginRequest)) return EEvent::kBad;
             m_begun[m_depth - 1] = tag == kEventBeginRequest;
-            if (m_depth == 1 && tag != kEventBeginRequest) ++m_currentCount;
+            if (m_depth == 1 && tag != kEventBeginRequest) m_references.Advance();
             return EEvent::kNone;
         }
         case kEventEnd: {
@@ -382,7 +352,7 @@ CRecordingReader::CImpl::EEvent CRecordingReader::CImpl::DecodeEvent(CByteSource
             --m_depth;
             if (m_depth != 0) return EEvent::kNone;
             TrimTopRequests();
-            KeepAsReference();
+            m_references.EndTopLevel();
             return EEvent::kMessage;
         }
         case kEventForeign: {

@@ -6,6 +6,7 @@
 
 #include "CByteCursor.h"
 #include "CMappedFile.h"
+#include "CReferences.h"
 #include "EventCodec.h"
 #include "RecordingFormat.h"
 #include "RequestCodec.h"
@@ -38,14 +39,6 @@ std::uint64_t AlignRecord(std::uint64_t offset) {
     return (offset + kRecordAlignment - 1) / kRecordAlignment * kRecordAlignment;
 }
 
-// The messages of one code whose requests the next message of that code is
-// coded against.
-struct CReference {
-    std::int32_t m_code = 0;
-    std::vector<CFlatRequest> m_requests;
-    std::size_t m_count = 0;
-};
-
 struct CFrame {
     bool m_requestBegun = false;
 };
@@ -70,9 +63,10 @@ private:
     void CloseOpenRecord();
     void StoreHeader(std::uint64_t offset, std::uint32_t crc, std::size_t length, std::uint8_t type);
     void Stop() { m_stopped = true; }
-    const CFlatRequest* Reference(std::size_t index) const;
+    // The running request's reference and place (see CReferences): only a
+    // top-level message's requests have them.
+    const CFlatRequest* Reference() const;
     CFlatRequest& Slot();
-    void KeepAsReference();
 
     const std::uint64_t m_sizeCap;
     CMappedFile m_file;
@@ -88,11 +82,7 @@ private:
     CFlatRequest m_flat;
     std::vector<CFrame> m_stack;
     std::size_t m_ignored = 0;  // depth of messages dropped (see BeginMessage)
-    std::int32_t m_topCode = 0;
-    int m_topReference = -1;
-    std::vector<CFlatRequest> m_current;  // the top-level message's requests
-    std::size_t m_currentCount = 0;
-    std::vector<CReference> m_references;
+    CReferences m_references;
 };
 
 bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingHeader& header,
@@ -110,8 +100,7 @@ bool CRecordingWriter::CImpl::Open(const CRecordingPath& path, const CRecordingH
     m_recordOpen = false;
     m_stack.clear();
     m_ignored = 0;
-    m_references.clear();
-    m_currentCount = 0;
+    m_references.Clear();
     if (!m_file.Room(0, kFileHeaderBytes)) {
         error = "no room for the recording's header";
         m_file.Close(0, true);
@@ -227,32 +216,11 @@ void CRecordingWriter::CImpl::AppendEvent(bool newRecord) {
     }
 }
 
-const CFlatRequest* CRecordingWriter::CImpl::Reference(std::size_t index) const {
-    if (m_stack.size() != 1 || m_topReference < 0) return nullptr;
-    const CReference& reference = m_references[static_cast<std::size_t>(m_topReference)];
-    return index < reference.m_count ? &reference.m_requests[index] : nullptr;
+const CFlatRequest* CRecordingWriter::CImpl::Reference() const {
+    return m_stack.size() == 1 ? m_references.Reference() : nullptr;
 }
 
-// Where the request is flattened: its place among the top-level message's
-// requests, which held an earlier message's request there and so, in a
-// steady session, has room for this one's values.
-CFlatRequest& CRecordingWriter::CImpl::Slot() {
-    if (m_stack.size() != 1 || m_currentCount >= kReferenceRequests) return m_flat;
-    if (m_currentCount == m_current.size()) m_current.emplace_back();
-    return m_current[m_currentCount];
-}
-
-void CRecordingWriter::CImpl::KeepAsReference() {
-    if (m_topReference < 0) {
-        if (m_references.size() == kReferenceCodes) return;
-        m_references.emplace_back();
-        m_references.back().m_code = m_topCode;
-        m_topReference = static_cast<int>(m_references.size() - 1);
-    }
-    CReference& reference = m_references[static_cast<std::size_t>(m_topReference)];
-    std::swap(reference.m_requests, m_current);
-    reference.m_count = m_currentCount;
-}
+CFlatRequest& CRecordingWriter::CImpl::Slot() { return m_stack.size() == 1 ? m_references.Slot(m_flat) : m_flat; }
 
 void CRecordingWriter::CImpl::BeginMessage(std::int32_t code, int args) {
     if (!IsOpen()) return;
@@ -263,13 +231,7 @@ void CRecordingWriter::CImpl::BeginMessage(std::int32_t code, int args) {
         ++m_ignored;
         return;
     }
-    if (m_stack.empty()) {
-        m_topCode = code;
-        m_topReference = -1;
-        for (std::size_t i = 0; i < m_references.size(); ++i)
-            if (m_references[i].m_code == code) m_topReference = static_cast<int>(i);
-        m_currentCount = 0;
-    }
+    if (m_stack.empty()) m_references.BeginTopLevel(code);
     const bool topLevel = m_stack.empty();
     m_stack.emplace_back();
     m_event.Clear();
@@ -285,7 +247,7 @@ void CRecordingWriter::CImpl::BeginRequest(const CRecordedPluginSide& in) {
     CFlatRequest& flat = Slot();
     Flatten(in, CRecordedHostSide(), false, flat);
     m_event.Clear();
-    EncodeRequest(flat, Reference(m_currentCount), kEventBeginRequest, m_event);
+    EncodeRequest(flat, Reference(), kEventBeginRequest, m_event);
     AppendEvent();
 }
 
@@ -295,11 +257,11 @@ void CRecordingWriter::CImpl::EndRequest(const CRecordedPluginSide& in, const CR
     CFlatRequest& flat = Slot();
     Flatten(in, out, true, flat);
     m_event.Clear();
-    EncodeRequest(flat, Reference(m_currentCount), frame.m_requestBegun ? kEventEndRequest : kEventRequest,
+    EncodeRequest(flat, Reference(), frame.m_requestBegun ? kEventEndRequest : kEventRequest,
                   m_event);
     frame.m_requestBegun = false;
     AppendEvent();
-    if (m_stack.size() == 1) ++m_currentCount;
+    if (m_stack.size() == 1) m_references.Advance();
 }
 
 void CRecordingWriter::CImpl::EndMessage(const CRecordedMessage& returned) {
@@ -313,10 +275,7 @@ void CRecordingWriter::CImpl::EndMessage(const CRecordedMessage& returned) {
     EncodeMessageEnd(returned, m_event);
     AppendEvent();
     m_stack.pop_back();
-    if (m_stack.empty()) {
-        m_currentCount = std::min(m_currentCount, kReferenceRequests);
-        KeepAsReference();
-    }
+    if (m_stack.empty()) m_references.EndTopLevel();
 }
 
 void CRecordingWriter::CImpl::Foreign(const CRecordedForeign& foreign) {
