@@ -1,6 +1,6 @@
 // Applying a parsed change text to the host's plan.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_APPLYCHANGES_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_APPLYCHANGES_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_APPLYCHANGES_H
+#define SKILLPLANNER_LIB_HOSTKIT_APPLYCHANGES_H
 
 #include <string>
 #include <vector>
@@ -18,4 +18,4 @@ bool ChangeFitsPlan(const std::vector<CChangeCommand>& commands, int count, std:
 // leaves the plan as it was and returns false with the reason in error.
 bool ApplyChanges(CHostPlan& plan, const std::vector<CChangeCommand>& commands, std::string& error);
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_APPLYCHANGES_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_APPLYCHANGES_H

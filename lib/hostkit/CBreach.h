@@ -1,7 +1,7 @@
 // One way the plug-in broke the protocol: the request (or message) it
 // happened in and what was wrong.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CBREACH_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CBREACH_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CBREACH_H
+#define SKILLPLANNER_LIB_HOSTKIT_CBREACH_H
 
 #include <cstdint>
 #include <string>
@@ -17,4 +17,4 @@ struct CBreach {
     std::string m_what;
 };
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CBREACH_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CBREACH_H

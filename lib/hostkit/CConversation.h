@@ -15,8 +15,8 @@
 //    call, and a second flag call on the same count exactly when it was
 //    above 0.
 //  - Requests come on the thread that sent the message.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CCONVERSATION_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CCONVERSATION_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CCONVERSATION_H
+#define SKILLPLANNER_LIB_HOSTKIT_CCONVERSATION_H
 
 #include <cstdint>
 #include <string>
@@ -103,4 +103,4 @@ private:
     std::int32_t m_flagCountGiven = 0;
 };
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CCONVERSATION_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CCONVERSATION_H

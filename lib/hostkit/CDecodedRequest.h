@@ -1,7 +1,7 @@
 // One request or notification of the plug-in's, decoded: its kind and its
 // records cast to their types, every record and member checked first.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CDECODEDREQUEST_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CDECODEDREQUEST_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CDECODEDREQUEST_H
+#define SKILLPLANNER_LIB_HOSTKIT_CDECODEDREQUEST_H
 
 #include <cstdint>
 #include <string>
@@ -65,4 +65,4 @@ inline int WellFormedPlayerFlag(const void* wparam, const void* lparam) {
 // The longest log text the protocol allows, in characters.
 constexpr std::size_t kMaxLogText = 1023;
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CDECODEDREQUEST_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CDECODEDREQUEST_H

@@ -3,8 +3,8 @@
 // team's size lives inside the object, so that the usual refresh allocates
 // nothing (the rules run beside a plug-in whose allocations a host counts); a
 // longer one goes to the heap until Forget.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CGIVENIDS_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CGIVENIDS_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CGIVENIDS_H
+#define SKILLPLANNER_LIB_HOSTKIT_CGIVENIDS_H
 
 #include <algorithm>
 #include <cstddef>
@@ -40,4 +40,4 @@ private:
     std::size_t m_size = 0;
 };
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CGIVENIDS_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CGIVENIDS_H

@@ -1,7 +1,7 @@
 // The host's own action plan: the authoritative list of skills that the
 // plug-in receives as text and edits through change commands.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTPLAN_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTPLAN_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CHOSTPLAN_H
+#define SKILLPLANNER_LIB_HOSTKIT_CHOSTPLAN_H
 
 #include <deque>
 #include <string>
@@ -51,4 +51,4 @@ private:
     std::deque<CHostSkill> m_skills;
 };
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTPLAN_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CHOSTPLAN_H

@@ -12,8 +12,8 @@
 // After IPC_DESTROY the callback stays valid as long as the session: a call
 // outside any message is a breach of its own and is not served, until the
 // next IPC_CREATE.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CHOSTSESSION_H
+#define SKILLPLANNER_LIB_HOSTKIT_CHOSTSESSION_H
 
 #include <atomic>
 #include <cstdint>
@@ -120,4 +120,4 @@ private:
     std::atomic<bool> m_outOfMemory{false};
 };
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTSESSION_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CHOSTSESSION_H

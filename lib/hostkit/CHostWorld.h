@@ -1,7 +1,7 @@
 // The host's world for one cycle: two lists of players and the flags, each
 // player found by its id in constant time.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHOSTWORLD_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CHOSTWORLD_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CHOSTWORLD_H
+#define SKILLPLANNER_LIB_HOSTKIT_CHOSTWORLD_H
 
 #include <cstdint>
 #include <unordered_map>
@@ -53,4 +53,4 @@ std::int32_t CountOf(std::size_t size);
 // Writes x, y, z and tag only: the first 8 bytes are the plug-in's own.
 void WriteVector(IPCVector3D& target, const CVectorData& source);
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHOSTWORLD_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CHOSTWORLD_H

@@ -20,8 +20,8 @@
 //     line.EndLine();            // line.Buffer() == "{\"event\":\"IPC_LOG\",\"kind\":2}\n"
 //     out.write(line.Buffer().data(), line.Buffer().size());
 //     line.Clear();
-#ifndef SKILLPLANNER_HOSTKIT_CJSONLINEWRITER_H
-#define SKILLPLANNER_HOSTKIT_CJSONLINEWRITER_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CJSONLINEWRITER_H
+#define SKILLPLANNER_LIB_HOSTKIT_CJSONLINEWRITER_H
 
 #include <cstdint>
 #include <string>
@@ -144,4 +144,4 @@ void AppendJsonDouble(std::string& out, double value);
 // lower-case hexadecimal digits.
 bool DoubleFromBits(std::string_view text, double& value);
 
-#endif  // SKILLPLANNER_HOSTKIT_CJSONLINEWRITER_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CJSONLINEWRITER_H

@@ -7,8 +7,8 @@
 // of the message it was handed over in; it is then overwritten and freed, so
 // that a plug-in still reading it meets no skill it knows, and a memory
 // checker sees the read.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CLENTPLANTEXTS_H
+#define SKILLPLANNER_LIB_HOSTKIT_CLENTPLANTEXTS_H
 
 #include <map>
 #include <memory>
@@ -45,4 +45,4 @@ private:
     int m_level = 0;
 };
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CLENTPLANTEXTS_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CLENTPLANTEXTS_H

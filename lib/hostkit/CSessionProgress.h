@@ -2,8 +2,8 @@
 // writes for a watcher that may sit in another process (the supervisor maps
 // it shared). Nothing here makes a system call, so publishing costs nothing
 // next to a message.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CSESSIONPROGRESS_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CSESSIONPROGRESS_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CSESSIONPROGRESS_H
+#define SKILLPLANNER_LIB_HOSTKIT_CSESSIONPROGRESS_H
 
 #include <atomic>
 #include <cstdint>
@@ -74,4 +74,4 @@ private:
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "the record is shared between processes");
 static_assert(std::atomic<std::int32_t>::is_always_lock_free, "the record is shared between processes");
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CSESSIONPROGRESS_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CSESSIONPROGRESS_H

@@ -2,8 +2,8 @@
 // ("insert -1 Kick(\"f\"), delete 0") and single skill texts. It follows the
 // writer's grammar exactly and accepts nothing looser, since its job is to
 // check the plug-in, not to guess what it meant.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_CHANGETEXT_H
+#define SKILLPLANNER_LIB_HOSTKIT_CHANGETEXT_H
 
 #include <cstddef>
 #include <string>
@@ -74,4 +74,4 @@ struct CTextSpan {
 // that does not read, spans is empty and error says where it stopped.
 bool ScanPlanText(std::string_view text, std::vector<CTextSpan>& spans, CParseError& error);
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_CHANGETEXT_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_CHANGETEXT_H

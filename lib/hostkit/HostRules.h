@@ -23,8 +23,8 @@
 // vectors-written, state-answered) need the records filled with the markers
 // below before the request goes to the host; only a side that fills them
 // (the probe) can judge those.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_HOSTRULES_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_HOSTRULES_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_HOSTRULES_H
+#define SKILLPLANNER_LIB_HOSTKIT_HOSTRULES_H
 
 #include <cstddef>
 #include <cstdint>
@@ -179,4 +179,4 @@ std::string FormatVerdict(const std::string& name, ERuleClass ruleClass, const C
 // A skill text cut for a message: long values would crowd out the rest.
 std::string ShortSkillText(const CHostSkill& skill);
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_HOSTRULES_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_HOSTRULES_H

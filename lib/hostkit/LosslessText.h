@@ -9,8 +9,8 @@
 // line feed, the control bytes and every byte that is not part of valid UTF-8
 // escaped ("\\", "\n", "\x1b", "\xfe"), so that a line stays one line and
 // two different texts never look alike.
-#ifndef SKILLPLANNER_HOSTKIT_LOSSLESSTEXT_H
-#define SKILLPLANNER_HOSTKIT_LOSSLESSTEXT_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_LOSSLESSTEXT_H
+#define SKILLPLANNER_LIB_HOSTKIT_LOSSLESSTEXT_H
 
 #include <string>
 #include <string_view>
@@ -56,4 +56,4 @@ bool ReadLosslessText(const Json& value, std::string& bytes, std::string& error)
 // Appends the text as the readable trace shows it.
 void AppendPrintableText(std::string& out, std::string_view bytes);
 
-#endif  // SKILLPLANNER_HOSTKIT_LOSSLESSTEXT_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_LOSSLESSTEXT_H

@@ -2,8 +2,8 @@
 // tell. The plug-in gives up on a plan text that names a skill outside its
 // table and says nothing; the host can read the text it handed over and name
 // that skill.
-#ifndef SKILLPLANNER_HOSTKIT_NOSUBMITDIAGNOSIS_H
-#define SKILLPLANNER_HOSTKIT_NOSUBMITDIAGNOSIS_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_NOSUBMITDIAGNOSIS_H
+#define SKILLPLANNER_LIB_HOSTKIT_NOSUBMITDIAGNOSIS_H
 
 #include <string>
 #include <string_view>
@@ -18,4 +18,4 @@ bool FindUnknownSkill(std::string_view planText, std::string& name);
 // there is none (no plan text was handed over: planText is null).
 std::string NoSubmitDiagnosis(const std::string* planText);
 
-#endif  // SKILLPLANNER_HOSTKIT_NOSUBMITDIAGNOSIS_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_NOSUBMITDIAGNOSIS_H

@@ -1,6 +1,6 @@
 // The names of the protocol's codes, as traces and breach reports print them.
-#ifndef SKILLPLANNER_TOOLS_HOSTKIT_PROTOCOLNAMES_H
-#define SKILLPLANNER_TOOLS_HOSTKIT_PROTOCOLNAMES_H
+#ifndef SKILLPLANNER_LIB_HOSTKIT_PROTOCOLNAMES_H
+#define SKILLPLANNER_LIB_HOSTKIT_PROTOCOLNAMES_H
 
 #include <cstdint>
 
@@ -11,4 +11,4 @@ const char* MessageName(std::int32_t msg);
 // table.
 const char* RequestName(std::int32_t code);
 
-#endif  // SKILLPLANNER_TOOLS_HOSTKIT_PROTOCOLNAMES_H
+#endif  // SKILLPLANNER_LIB_HOSTKIT_PROTOCOLNAMES_H

@@ -1,7 +1,7 @@
 // CPluginLibrary: a plug-in library loaded at run time, with its entry point.
 // The one place where hosts and tests touch dlopen or LoadLibrary.
-#ifndef SKILLPLANNER_TOOLS_LOADER_CPLUGINLIBRARY_H
-#define SKILLPLANNER_TOOLS_LOADER_CPLUGINLIBRARY_H
+#ifndef SKILLPLANNER_LIB_LOADER_CPLUGINLIBRARY_H
+#define SKILLPLANNER_LIB_LOADER_CPLUGINLIBRARY_H
 
 #include <memory>
 #include <string>
@@ -55,4 +55,4 @@ std::string DefaultPluginFileName();
 // directory.
 std::string DefaultPluginPath(const std::string& hostDirectory);
 
-#endif  // SKILLPLANNER_TOOLS_LOADER_CPLUGINLIBRARY_H
+#endif  // SKILLPLANNER_LIB_LOADER_CPLUGINLIBRARY_H

@@ -10,8 +10,8 @@
 // cannot be read ends the change steps: each is NOT REACHED, with why, and
 // the summary follows once the world checks are done.
 // Messages from inside the host's callback are judged and otherwise ignored.
-#ifndef SKILLPLANNER_PROBE_CHOSTPROBE_H
-#define SKILLPLANNER_PROBE_CHOSTPROBE_H
+#ifndef SKILLPLANNER_PLUGINS_PROBE_CHOSTPROBE_H
+#define SKILLPLANNER_PLUGINS_PROBE_CHOSTPROBE_H
 
 #include <atomic>
 #include <cstddef>
@@ -92,4 +92,4 @@ private:
     bool m_worldEnded = false;  // the world checks given up for want of a refresh
 };
 
-#endif  // SKILLPLANNER_PROBE_CHOSTPROBE_H
+#endif  // SKILLPLANNER_PLUGINS_PROBE_CHOSTPROBE_H

@@ -10,8 +10,8 @@
 //   {"event":"not_reached","check":NAME,"line":TEXT}
 // LOG is the log text as the host received it. A byte outside printable
 // ASCII is written \u00XX, XX its value, so every byte comes back as it was.
-#ifndef SKILLPLANNER_PROBE_CPROBEREPORT_H
-#define SKILLPLANNER_PROBE_CPROBEREPORT_H
+#ifndef SKILLPLANNER_PLUGINS_PROBE_CPROBEREPORT_H
+#define SKILLPLANNER_PLUGINS_PROBE_CPROBEREPORT_H
 
 #include <cstddef>
 #include <cstdio>
@@ -73,4 +73,4 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-#endif  // SKILLPLANNER_PROBE_CPROBEREPORT_H
+#endif  // SKILLPLANNER_PLUGINS_PROBE_CPROBEREPORT_H

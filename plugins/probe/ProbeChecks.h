@@ -2,8 +2,8 @@
 // host to. The host rules of the kit are checks under their own names
 // (except change-applied, which the change steps below judge one command
 // form at a time); the change steps add one check each.
-#ifndef SKILLPLANNER_PROBE_PROBECHECKS_H
-#define SKILLPLANNER_PROBE_PROBECHECKS_H
+#ifndef SKILLPLANNER_PLUGINS_PROBE_PROBECHECKS_H
+#define SKILLPLANNER_PLUGINS_PROBE_PROBECHECKS_H
 
 #include <cstddef>
 #include <string>
@@ -46,4 +46,4 @@ std::size_t CheckIndex(EHostRule rule);
 constexpr std::size_t kLongValue = 65536;
 std::string EveryByteValue();
 
-#endif  // SKILLPLANNER_PROBE_PROBECHECKS_H
+#endif  // SKILLPLANNER_PLUGINS_PROBE_PROBECHECKS_H

@@ -6,8 +6,8 @@
 // serves a plug-in library that the test loads with dlopen (its undefined
 // operator new binds to the executable's). A Windows DLL has its own runtime
 // linked in, so there the hook reaches only the test binary itself.
-#ifndef SKILLPLANNER_TESTS_ALLOCATIONHOOK_H
-#define SKILLPLANNER_TESTS_ALLOCATIONHOOK_H
+#ifndef SKILLPLANNER_TESTS_SUPPORT_ALLOCATIONHOOK_H
+#define SKILLPLANNER_TESTS_SUPPORT_ALLOCATIONHOOK_H
 
 #include <cstddef>
 
@@ -34,4 +34,4 @@ public:
 
 }  // namespace allocation_hook
 
-#endif  // SKILLPLANNER_TESTS_ALLOCATIONHOOK_H
+#endif  // SKILLPLANNER_TESTS_SUPPORT_ALLOCATIONHOOK_H
