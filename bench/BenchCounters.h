@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "bench/AllocationCounter.h"
 
 // Adds the fastest repetition to the aggregates: on a shared machine the
 // noise only ever adds time, so the minimum is the steadiest figure.

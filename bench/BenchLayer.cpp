@@ -13,8 +13,8 @@
 
 #include <unistd.h>
 
-#include "BenchCounters.h"
-#include "CInProcessHost.h"
+#include "bench/BenchCounters.h"
+#include "bench/CInProcessHost.h"
 
 namespace {
 

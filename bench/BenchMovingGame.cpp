@@ -20,8 +20,8 @@
 
 #include <unistd.h>
 
-#include "BenchCounters.h"
-#include "CMovingHost.h"
+#include "bench/BenchCounters.h"
+#include "bench/CMovingHost.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "ApplyChanges.h"
-#include "BenchCounters.h"
-#include "CInProcessHost.h"
-#include "CPluginLibrary.h"
-#include "CScenario.h"
-#include "CTraceObserver.h"
-#include "ChangeText.h"
-#include "PlayScenario.h"
-#include "TraceSinks.h"
+#include "bench/BenchCounters.h"
+#include "bench/CInProcessHost.h"
+#include "hostkit/ApplyChanges.h"
+#include "hostkit/ChangeText.h"
+#include "loader/CPluginLibrary.h"
+#include "planhost/CScenario.h"
+#include "planhost/CTraceObserver.h"
+#include "planhost/PlayScenario.h"
+#include "planhost/TraceSinks.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "BenchCounters.h"
-#include "CInProcessHost.h"
-#include "PlanFloor.h"
-#include "PlanTexts.h"
+#include "bench/BenchCounters.h"
+#include "bench/CInProcessHost.h"
+#include "bench/PlanFloor.h"
+#include "bench/PlanTexts.h"
 #include "skills/CActionPlan.h"
 
 namespace {

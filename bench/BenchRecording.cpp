@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchCounters.h"
-#include "CMovingWorld.h"
-#include "MovingWorldTraffic.h"
-#include "RecordingReader.h"
-#include "RecordingWriter.h"
+#include "bench/BenchCounters.h"
+#include "bench/CMovingWorld.h"
+#include "bench/MovingWorldTraffic.h"
+#include "recording/RecordingReader.h"
+#include "recording/RecordingWriter.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>

@@ -20,10 +20,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "BenchCounters.h"
-#include "CPluginLibrary.h"
-#include "CRecordingHost.h"
-#include "RecordingWriter.h"
+#include "bench/BenchCounters.h"
+#include "bench/CRecordingHost.h"
+#include "loader/CPluginLibrary.h"
+#include "recording/RecordingWriter.h"
 
 namespace {
 

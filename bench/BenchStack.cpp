@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "BenchCounters.h"
+#include "bench/BenchCounters.h"
 #include "containers/CStack.h"
 
 namespace {

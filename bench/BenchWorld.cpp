@@ -2,9 +2,9 @@
 // of 22 + 22 players and 20 flags and for 10 and 100 times that.
 #include <benchmark/benchmark.h>
 
-#include "BenchCounters.h"
-#include "CInProcessHost.h"
-#include "WorldFloor.h"
+#include "bench/BenchCounters.h"
+#include "bench/CInProcessHost.h"
+#include "bench/WorldFloor.h"
 
 namespace {
 

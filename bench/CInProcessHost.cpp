@@ -1,4 +1,4 @@
-#include "CInProcessHost.h"
+#include "bench/CInProcessHost.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "CDecodedRequest.h"
-#include "CPluginLibrary.h"
+#include "hostkit/CDecodedRequest.h"
+#include "loader/CPluginLibrary.h"
 #include "skillplanner/ipc.h"
 
 // The shape of the host's world.

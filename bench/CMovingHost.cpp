@@ -1,4 +1,4 @@
-#include "CMovingHost.h"
+#include "bench/CMovingHost.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "CDecodedRequest.h"
-#include "CMovingWorld.h"
-#include "CPluginLibrary.h"
+#include "bench/CMovingWorld.h"
+#include "hostkit/CDecodedRequest.h"
+#include "loader/CPluginLibrary.h"
 #include "skillplanner/ipc.h"
 
 class CMovingHost {

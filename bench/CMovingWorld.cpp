@@ -1,4 +1,4 @@
-#include "CMovingWorld.h"
+#include "bench/CMovingWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "CRecordingHost.h"
+#include "bench/CRecordingHost.h"
 
 #include <cstring>
 #include <string>

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "CConversation.h"
-#include "CMovingWorld.h"
-#include "RecordingWriter.h"
-#include "TrafficRecord.h"
+#include "bench/CMovingWorld.h"
+#include "hostkit/CConversation.h"
+#include "recording/RecordingWriter.h"
+#include "recording/TrafficRecord.h"
 #include "skillplanner/ipc.h"
 
 class CRecordingHost {

@@ -1,8 +1,8 @@
-#include "MovingWorldTraffic.h"
+#include "bench/MovingWorldTraffic.h"
 
 #include <cstring>
 
-#include "RecordingWriter.h"
+#include "recording/RecordingWriter.h"
 #include "skillplanner/ipc.h"
 
 namespace {

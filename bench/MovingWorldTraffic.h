@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "CMovingWorld.h"
-#include "RecordedSession.h"
+#include "bench/CMovingWorld.h"
+#include "recording/RecordedSession.h"
 
 class CRecordingWriter;
 

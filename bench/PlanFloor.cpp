@@ -1,4 +1,4 @@
-#include "PlanFloor.h"
+#include "bench/PlanFloor.h"
 
 #include <array>
 #include <cstdint>

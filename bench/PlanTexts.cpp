@@ -1,4 +1,4 @@
-#include "PlanTexts.h"
+#include "bench/PlanTexts.h"
 
 namespace {
 

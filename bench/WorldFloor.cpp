@@ -1,4 +1,4 @@
-#include "WorldFloor.h"
+#include "bench/WorldFloor.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "CFuzzHost.h"
+#include "fuzz/CFuzzHost.h"
 
-#include "CPlanExchange.h"
-#include "CWorldExchange.h"
-#include "Require.h"
+#include "fuzz/CPlanExchange.h"
+#include "fuzz/CWorldExchange.h"
+#include "fuzz/Require.h"
 #include "plugin/CPlugin.h"
 
 namespace {

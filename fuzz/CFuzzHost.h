@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "CHostExchange.h"
-#include "CHostSession.h"
+#include "fuzz/CHostExchange.h"
+#include "hostkit/CHostSession.h"
 #include "skillplanner/ipc.h"
 
 class CFuzzHost : private CHostAnswers, private CSessionObserver {

@@ -5,7 +5,7 @@
 #ifndef SKILLPLANNER_FUZZ_CHOSTEXCHANGE_H
 #define SKILLPLANNER_FUZZ_CHOSTEXCHANGE_H
 
-#include "CDecodedRequest.h"
+#include "hostkit/CDecodedRequest.h"
 
 class CHostExchange {
 public:

@@ -1,9 +1,9 @@
-#include "CPlanExchange.h"
+#include "fuzz/CPlanExchange.h"
 
 #include <cstring>
 #include <string>
 
-#include "Require.h"
+#include "fuzz/Require.h"
 #include "skillplanner/ipc.h"
 #include "skills/CActionPlan.h"
 

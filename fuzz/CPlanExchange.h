@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "CHostExchange.h"
-#include "CLentPlanTexts.h"
+#include "fuzz/CHostExchange.h"
+#include "hostkit/CLentPlanTexts.h"
 
 class CPlanExchange : public CHostExchange {
 public:

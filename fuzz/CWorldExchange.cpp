@@ -1,9 +1,9 @@
-#include "CWorldExchange.h"
+#include "fuzz/CWorldExchange.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Require.h"
+#include "fuzz/Require.h"
 #include "plugin/CPlugin.h"
 
 namespace {

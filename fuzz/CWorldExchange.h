@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CHostExchange.h"
+#include "fuzz/CHostExchange.h"
 #include "skillplanner/ipc.h"
 
 class CWorldExchange : public CHostExchange {

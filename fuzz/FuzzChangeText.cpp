@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ApplyChanges.h"
-#include "CHostPlan.h"
-#include "ChangeText.h"
-#include "Require.h"
+#include "fuzz/Require.h"
+#include "hostkit/ApplyChanges.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/ChangeText.h"
 
 namespace {
 

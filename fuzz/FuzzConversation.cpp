@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CFuzzHost.h"
+#include "fuzz/CFuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

@@ -13,13 +13,13 @@
 #include <string>
 #include <typeinfo>
 
-#include "Require.h"
+#include "fuzz/Require.h"
 #include "skills/CActionPlan.h"
 #include "skills/CHighSkill.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/SkillKinds.h"
-#include "skills/SkillTextScanner.h"
 #include "skills/SkillText.h"
+#include "skills/SkillTextScanner.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "RecordingFormat.h"
-#include "RecordingReader.h"
-#include "Require.h"
+#include "fuzz/Require.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RecordingReader.h"
 
 namespace {
 

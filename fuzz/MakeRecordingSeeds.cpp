@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "CMovingWorld.h"
-#include "MovingWorldTraffic.h"
-#include "RecordingWriter.h"
+#include "bench/CMovingWorld.h"
+#include "bench/MovingWorldTraffic.h"
+#include "recording/RecordingWriter.h"
 #include "skillplanner/ipc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ApplyChanges.h"
+#include "hostkit/ApplyChanges.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CHostPlan.h"
-#include "ChangeText.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/ChangeText.h"
 
 // Whether every command can be applied to a plan of count skills, in order:
 // only a set can fail, and only on the plan's length at its turn. error

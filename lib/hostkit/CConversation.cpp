@@ -1,8 +1,8 @@
-#include "CConversation.h"
+#include "hostkit/CConversation.h"
 
 #include <algorithm>
 
-#include "ProtocolNames.h"
+#include "hostkit/ProtocolNames.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "CDecodedRequest.h"
-#include "CGivenIds.h"
+#include "hostkit/CDecodedRequest.h"
+#include "hostkit/CGivenIds.h"
 
 class CConversation {
 public:

@@ -1,4 +1,4 @@
-#include "CHostPlan.h"
+#include "hostkit/CHostPlan.h"
 
 std::string FormatSkill(const CHostSkill& skill) {
     std::string text = skill.m_name;

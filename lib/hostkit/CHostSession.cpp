@@ -1,12 +1,12 @@
-#include "CHostSession.h"
+#include "hostkit/CHostSession.h"
 
 #include <atomic>
 #include <exception>
 #include <new>
 #include <utility>
 
-#include "ExceptionText.h"
-#include "ProtocolNames.h"
+#include "hostkit/ExceptionText.h"
+#include "hostkit/ProtocolNames.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "CBreach.h"
-#include "CConversation.h"
-#include "CDecodedRequest.h"
-#include "CSessionProgress.h"
+#include "hostkit/CBreach.h"
+#include "hostkit/CConversation.h"
+#include "hostkit/CDecodedRequest.h"
+#include "hostkit/CSessionProgress.h"
 #include "skillplanner/ipc.h"
 
 // What the host gives: one call per admitted, decodable request. Whatever it

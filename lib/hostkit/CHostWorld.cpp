@@ -1,4 +1,4 @@
-#include "CHostWorld.h"
+#include "hostkit/CHostWorld.h"
 
 #include <cstdint>
 

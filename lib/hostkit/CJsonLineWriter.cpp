@@ -1,4 +1,4 @@
-#include "CJsonLineWriter.h"
+#include "hostkit/CJsonLineWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 // always made of them, digit for digit; the header needs no linking.
 #include <nlohmann/json.hpp>
 
-#include "LosslessText.h"
+#include "hostkit/LosslessText.h"
 
 namespace {
 

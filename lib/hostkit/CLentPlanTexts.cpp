@@ -1,4 +1,4 @@
-#include "CLentPlanTexts.h"
+#include "hostkit/CLentPlanTexts.h"
 
 #include <cstring>
 

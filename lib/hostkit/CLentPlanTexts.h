@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "CDecodedRequest.h"
+#include "hostkit/CDecodedRequest.h"
 
 class CLentPlanTexts {
 public:

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CHostPlan.h"
+#include "hostkit/CHostPlan.h"
 
 enum class EChangeKind { kSet, kDelete, kClear, kInsert };
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "CDecodedRequest.h"
+#include "hostkit/CDecodedRequest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ExceptionText.h"
+#include "hostkit/ExceptionText.h"
 
 #include <exception>
 

@@ -1,11 +1,11 @@
-#include "HostRules.h"
+#include "hostkit/HostRules.h"
 
 #include <cstring>
 #include <unordered_set>
 
-#include "ApplyChanges.h"
-#include "BytePosition.h"
-#include "CDecodedRequest.h"
+#include "hostkit/ApplyChanges.h"
+#include "hostkit/BytePosition.h"
+#include "hostkit/CDecodedRequest.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <thread>
 #include <vector>
 
-#include "CHostPlan.h"
-#include "ChangeText.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/ChangeText.h"
 #include "skillplanner/ipc.h"
 
 enum class EHostRule {

@@ -1,4 +1,4 @@
-#include "LosslessText.h"
+#include "hostkit/LosslessText.h"
 
 #include <algorithm>
 #include <cstdint>

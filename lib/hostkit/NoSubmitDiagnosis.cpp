@@ -1,4 +1,4 @@
-#include "NoSubmitDiagnosis.h"
+#include "hostkit/NoSubmitDiagnosis.h"
 
 #include "skills/SkillKinds.h"
 

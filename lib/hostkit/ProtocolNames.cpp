@@ -1,4 +1,4 @@
-#include "ProtocolNames.h"
+#include "hostkit/ProtocolNames.h"
 
 #include "skillplanner/ipc.h"
 

@@ -1,4 +1,4 @@
-#include "CPluginLibrary.h"
+#include "loader/CPluginLibrary.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "CMappedFile.h"
+#include "recording/CMappedFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
-#include "RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 #if defined(_WIN32)
 #include <windows.h>

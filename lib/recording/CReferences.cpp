@@ -1,9 +1,9 @@
-#include "CReferences.h"
+#include "recording/CReferences.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 namespace recording {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "RequestCodec.h"
+#include "recording/RequestCodec.h"
 
 namespace recording {
 

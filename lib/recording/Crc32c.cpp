@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 namespace recording {
 namespace {

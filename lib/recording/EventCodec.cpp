@@ -1,9 +1,9 @@
-#include "EventCodec.h"
+#include "recording/EventCodec.h"
 
 #include <limits>
 
-#include "RecordingFormat.h"
-#include "RequestCodec.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RequestCodec.h"
 
 namespace recording {
 namespace {

@@ -4,9 +4,9 @@
 #ifndef SKILLPLANNER_LIB_RECORDING_EVENTCODEC_H
 #define SKILLPLANNER_LIB_RECORDING_EVENTCODEC_H
 
-#include "CByteCursor.h"
-#include "RecordedSession.h"
-#include "RequestCodec.h"
+#include "recording/CByteCursor.h"
+#include "recording/RecordedSession.h"
+#include "recording/RequestCodec.h"
 
 namespace recording {
 

@@ -1,15 +1,15 @@
-#include "RecordingReader.h"
+#include "recording/RecordingReader.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "CByteCursor.h"
-#include "CReferences.h"
-#include "EventCodec.h"
-#include "RecordingFormat.h"
-#include "RequestCodec.h"
+#include "recording/CByteCursor.h"
+#include "recording/CReferences.h"
+#include "recording/EventCodec.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RequestCodec.h"
 
 #if defined(_WIN32)
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "RecordedSession.h"
+#include "recording/RecordedSession.h"
 
 // How a recording ends, once Next returned kEnd.
 enum class ERecordingEnd {

@@ -1,15 +1,15 @@
-#include "RecordingWriter.h"
+#include "recording/RecordingWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "CByteCursor.h"
-#include "CMappedFile.h"
-#include "CReferences.h"
-#include "EventCodec.h"
-#include "RecordingFormat.h"
-#include "RequestCodec.h"
+#include "recording/CByteCursor.h"
+#include "recording/CMappedFile.h"
+#include "recording/CReferences.h"
+#include "recording/EventCodec.h"
+#include "recording/RecordingFormat.h"
+#include "recording/RequestCodec.h"
 
 #if defined(_WIN32)
 #include <windows.h>

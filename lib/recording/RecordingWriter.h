@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "RecordedSession.h"
+#include "recording/RecordedSession.h"
 
 class CRecordingWriter {
 public:

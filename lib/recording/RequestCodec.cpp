@@ -1,10 +1,10 @@
-#include "RequestCodec.h"
+#include "recording/RequestCodec.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "RecordingFormat.h"
+#include "recording/RecordingFormat.h"
 
 namespace recording {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "CByteCursor.h"
-#include "RecordedSession.h"
+#include "recording/CByteCursor.h"
+#include "recording/RecordedSession.h"
 
 namespace recording {
 

@@ -1,14 +1,14 @@
-#include "TrafficRecord.h"
+#include "recording/TrafficRecord.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "BytePosition.h"
-#include "CJsonLineWriter.h"
-#include "ChangeText.h"
-#include "LosslessText.h"
-#include "ProtocolNames.h"
+#include "hostkit/BytePosition.h"
+#include "hostkit/CJsonLineWriter.h"
+#include "hostkit/ChangeText.h"
+#include "hostkit/LosslessText.h"
+#include "hostkit/ProtocolNames.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <deque>
 #include <string>
 
-#include "CConversation.h"
-#include "CDecodedRequest.h"
-#include "RecordedSession.h"
+#include "hostkit/CConversation.h"
+#include "hostkit/CDecodedRequest.h"
+#include "recording/RecordedSession.h"
 
 // Decodes the request with the kit's decoder, admits it by the conversation
 // rules and checks that a change text reads as commands (whether they fit

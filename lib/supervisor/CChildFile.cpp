@@ -1,4 +1,4 @@
-#include "CChildFile.h"
+#include "supervisor/CChildFile.h"
 
 #include <fcntl.h>
 #if defined(_WIN32)

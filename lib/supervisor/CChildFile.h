@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "CChildOutput.h"
-#include "CChildRecord.h"
+#include "supervisor/CChildOutput.h"
+#include "supervisor/CChildRecord.h"
 
 class CChildFile {
 public:

@@ -1,4 +1,4 @@
-#include "CChildOutput.h"
+#include "supervisor/CChildOutput.h"
 
 #include <cerrno>
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #include <streambuf>
 
-#include "CChildRecord.h"
+#include "supervisor/CChildRecord.h"
 
 class CChildOutput : public std::streambuf {
 public:

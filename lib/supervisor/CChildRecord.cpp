@@ -1,4 +1,4 @@
-#include "CChildRecord.h"
+#include "supervisor/CChildRecord.h"
 
 #include <algorithm>
 #include <cstring>

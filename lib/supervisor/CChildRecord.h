@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CSessionProgress.h"
+#include "hostkit/CSessionProgress.h"
 
 // How a Windows child ended that its exit code alone does not tell.
 enum class EChildFault : std::int32_t { kNone, kAbort, kException };

@@ -1,4 +1,4 @@
-#include "CStepWatch.h"
+#include "supervisor/CStepWatch.h"
 
 namespace {
 

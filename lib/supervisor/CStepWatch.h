@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "CSessionProgress.h"
-#include "Supervise.h"
+#include "hostkit/CSessionProgress.h"
+#include "supervisor/Supervise.h"
 
 enum class EStepLook {
     kGoing,     // moving, or standing still for less than its limit

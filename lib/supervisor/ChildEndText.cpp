@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ProtocolNames.h"
+#include "hostkit/ProtocolNames.h"
 #include "skillplanner/ipc.h"
-#include "Supervise.h"
+#include "supervisor/Supervise.h"
 
 namespace {
 

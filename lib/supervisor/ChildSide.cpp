@@ -1,6 +1,6 @@
-#include "ChildSide.h"
+#include "supervisor/ChildSide.h"
 
-#include "CChildOutput.h"
+#include "supervisor/CChildOutput.h"
 
 #include <cstdio>
 #include <exception>

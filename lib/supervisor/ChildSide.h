@@ -3,8 +3,8 @@
 #ifndef SKILLPLANNER_LIB_SUPERVISOR_CHILDSIDE_H
 #define SKILLPLANNER_LIB_SUPERVISOR_CHILDSIDE_H
 
-#include "CChildRecord.h"
-#include "Supervise.h"
+#include "supervisor/CChildRecord.h"
+#include "supervisor/Supervise.h"
 
 // Sends the standard output through the record, runs the work, writes out
 // what is left and ends the process, without exit handlers: they belong to

@@ -1,4 +1,4 @@
-#include "OwnThreads.h"
+#include "supervisor/OwnThreads.h"
 
 #include <thread>
 

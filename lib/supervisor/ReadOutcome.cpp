@@ -1,4 +1,4 @@
-#include "ReadOutcome.h"
+#include "supervisor/ReadOutcome.h"
 
 void ReadOutcome(const CChildRecord& record, CChildOutcome& outcome) {
     const CSessionProgress& progress = record.m_progress;

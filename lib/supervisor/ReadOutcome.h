@@ -3,8 +3,8 @@
 #ifndef SKILLPLANNER_LIB_SUPERVISOR_READOUTCOME_H
 #define SKILLPLANNER_LIB_SUPERVISOR_READOUTCOME_H
 
-#include "CChildRecord.h"
-#include "Supervise.h"
+#include "supervisor/CChildRecord.h"
+#include "supervisor/Supervise.h"
 
 // Everything but m_end and m_status, which only the platform can tell.
 void ReadOutcome(const CChildRecord& record, CChildOutcome& outcome);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "CChildRecord.h"
+#include "supervisor/CChildRecord.h"
 
 struct CSupervisedWork {
     // Names the work for a re-started child ("run", "check:create-reply").

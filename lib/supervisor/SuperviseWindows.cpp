@@ -6,11 +6,11 @@
 #include <iostream>
 #include <new>
 
-#include "CChildOutput.h"
-#include "ChildSide.h"
-#include "CStepWatch.h"
-#include "ReadOutcome.h"
-#include "Supervise.h"
+#include "supervisor/CChildOutput.h"
+#include "supervisor/CStepWatch.h"
+#include "supervisor/ChildSide.h"
+#include "supervisor/ReadOutcome.h"
+#include "supervisor/Supervise.h"
 
 namespace {
 

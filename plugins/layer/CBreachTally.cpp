@@ -1,6 +1,6 @@
-#include "CBreachTally.h"
+#include "layer/CBreachTally.h"
 
-#include "CDecodedRequest.h"
+#include "hostkit/CDecodedRequest.h"
 
 namespace {
 

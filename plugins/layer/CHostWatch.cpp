@@ -1,10 +1,10 @@
-#include "CHostWatch.h"
+#include "layer/CHostWatch.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "ApplyChanges.h"
+#include "hostkit/ApplyChanges.h"
 
 void CHostWatch::Judge(const CRuleVerdict& verdict, std::vector<std::string>& breaches) const {
     if (verdict.m_kept) return;

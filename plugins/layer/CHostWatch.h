@@ -26,11 +26,11 @@
 #include <string_view>
 #include <vector>
 
-#include "CDecodedRequest.h"
-#include "CHostPlan.h"
-#include "ChangeText.h"
-#include "HostRules.h"
-#include "CPresentedCounts.h"
+#include "hostkit/CDecodedRequest.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/ChangeText.h"
+#include "hostkit/HostRules.h"
+#include "layer/CPresentedCounts.h"
 
 class CHostWatch {
 public:

@@ -1,13 +1,13 @@
-#include "CLayer.h"
+#include "layer/CLayer.h"
 
 #include <atomic>
 #include <exception>
 #include <utility>
 
-#include "CDecodedRequest.h"
-#include "ExceptionText.h"
-#include "ProtocolNames.h"
-#include "TrafficRecord.h"
+#include "hostkit/CDecodedRequest.h"
+#include "hostkit/ExceptionText.h"
+#include "hostkit/ProtocolNames.h"
+#include "recording/TrafficRecord.h"
 
 extern "C" void IPC_CDECL IPCProcessMsg(std::int32_t msg, void* wparam, void* lparam);
 

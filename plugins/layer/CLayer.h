@@ -27,12 +27,12 @@
 #include <thread>
 #include <vector>
 
-#include "CBreachTally.h"
-#include "CConversation.h"
-#include "CHostWatch.h"
-#include "CLayerRecorder.h"
-#include "CPluginLibrary.h"
-#include "LayerSettings.h"
+#include "hostkit/CConversation.h"
+#include "layer/CBreachTally.h"
+#include "layer/CHostWatch.h"
+#include "layer/CLayerRecorder.h"
+#include "layer/LayerSettings.h"
+#include "loader/CPluginLibrary.h"
 #include "skillplanner/ipc.h"
 
 class CLayer {

@@ -1,4 +1,4 @@
-#include "CLayerRecorder.h"
+#include "layer/CLayerRecorder.h"
 
 #include <utility>
 

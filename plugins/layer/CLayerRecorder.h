@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "CDecodedRequest.h"
-#include "LayerSettings.h"
-#include "RecordingWriter.h"
-#include "SessionFile.h"
-#include "TrafficRecord.h"
+#include "hostkit/CDecodedRequest.h"
+#include "layer/LayerSettings.h"
+#include "layer/SessionFile.h"
+#include "recording/RecordingWriter.h"
+#include "recording/TrafficRecord.h"
 
 // Whose traffic an event is: the session's (0), or that of the thread the
 // layer numbered so (1 the session's first).

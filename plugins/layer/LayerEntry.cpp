@@ -1,5 +1,5 @@
 // The layer's one export, in place of the plug-in's.
-#include "CLayer.h"
+#include "layer/CLayer.h"
 
 #if defined(_WIN32)
 #define LAYER_EXPORT __declspec(dllexport)

@@ -1,4 +1,4 @@
-#include "LayerSettings.h"
+#include "layer/LayerSettings.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "SessionFile.h"
+#include "layer/SessionFile.h"
 
 #include <ctime>
 #include <filesystem>

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "LayerSettings.h"
-#include "RecordingWriter.h"
+#include "layer/LayerSettings.h"
+#include "recording/RecordingWriter.h"
 
 enum class ESessionFile {
     kOpen,

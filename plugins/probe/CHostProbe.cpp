@@ -1,8 +1,8 @@
-#include "CHostProbe.h"
+#include "probe/CHostProbe.h"
 
 #include <algorithm>
 
-#include "ProbeChecks.h"
+#include "probe/ProbeChecks.h"
 
 namespace {
 

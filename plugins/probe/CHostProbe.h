@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "CHostPlan.h"
-#include "CProbeReport.h"
-#include "HostRules.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/HostRules.h"
+#include "probe/CProbeReport.h"
 #include "skillplanner/ipc.h"
 
 class CHostProbe {

@@ -1,9 +1,9 @@
-#include "CProbeReport.h"
+#include "probe/CProbeReport.h"
 
 #include <cstdlib>
 
-#include "CDecodedRequest.h"
-#include "ProbeChecks.h"
+#include "hostkit/CDecodedRequest.h"
+#include "probe/ProbeChecks.h"
 
 namespace {
 

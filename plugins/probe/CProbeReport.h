@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "HostRules.h"
+#include "hostkit/HostRules.h"
 
 class CProbeReport {
 public:

@@ -1,6 +1,6 @@
 // The probe's one export. Nothing a host does may unwind into the host's
 // frames: every exception ends the message here.
-#include "CHostProbe.h"
+#include "probe/CHostProbe.h"
 #include "skillplanner/ipc.h"
 
 namespace {

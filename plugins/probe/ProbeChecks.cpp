@@ -1,4 +1,4 @@
-#include "ProbeChecks.h"
+#include "probe/ProbeChecks.h"
 
 namespace {
 

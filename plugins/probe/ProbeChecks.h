@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CHostPlan.h"
-#include "HostRules.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/HostRules.h"
 
 struct CProbeCheck {
     std::string m_name;

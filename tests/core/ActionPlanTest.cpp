@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "AllocationHook.h"
-#include "SkillTestHelpers.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/CommandText.h"
+#include "tests/core/SkillTestHelpers.h"
+#include "tests/support/AllocationHook.h"
 
 namespace {
 

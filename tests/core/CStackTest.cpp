@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationHook.h"
+#include "tests/support/AllocationHook.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "AllocationHook.h"
-#include "SkillTestHelpers.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
+#include "tests/core/SkillTestHelpers.h"
+#include "tests/support/AllocationHook.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "AllocationHook.h"
+#include "tests/support/AllocationHook.h"
 
 namespace {
 

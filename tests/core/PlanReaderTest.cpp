@@ -7,11 +7,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "SkillTestHelpers.h"
 #include "skills/CActionPlan.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/SkillKinds.h"
+#include "tests/core/SkillTestHelpers.h"
 
 namespace {
 

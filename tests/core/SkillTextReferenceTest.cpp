@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "SkillTestHelpers.h"
 #include "skills/CActionPlan.h"
 #include "skills/CKickHighSkill.h"
 #include "skills/SkillText.h"
+#include "tests/core/SkillTestHelpers.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "SkillTestHelpers.h"
 #include "skills/CGoToPointHighSkill.h"
 #include "skills/CKickHighSkill.h"
+#include "tests/core/SkillTestHelpers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 extern "C" {
-#include "host_plan.h"
+#include "examples/c-host/host_plan.h"
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ChangeText.h"
+#include "hostkit/ChangeText.h"
 
 #include <gtest/gtest.h>
 

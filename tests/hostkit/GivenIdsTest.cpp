@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "CGivenIds.h"
+#include "hostkit/CGivenIds.h"
 
 namespace {
 

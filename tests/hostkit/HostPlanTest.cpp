@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ApplyChanges.h"
-#include "CHostPlan.h"
-#include "ChangeText.h"
+#include "hostkit/ApplyChanges.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/ChangeText.h"
 
 namespace {
 

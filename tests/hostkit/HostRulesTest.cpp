@@ -1,4 +1,4 @@
-#include "HostRules.h"
+#include "hostkit/HostRules.h"
 
 #include <gtest/gtest.h>
 

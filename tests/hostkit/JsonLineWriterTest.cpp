@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "CJsonLineWriter.h"
+#include "hostkit/CJsonLineWriter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LosslessText.h"
+#include "hostkit/LosslessText.h"
 
 namespace {
 

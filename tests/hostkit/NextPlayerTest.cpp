@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "CConversation.h"
-#include "CDecodedRequest.h"
+#include "hostkit/CConversation.h"
+#include "hostkit/CDecodedRequest.h"
 
 namespace {
 

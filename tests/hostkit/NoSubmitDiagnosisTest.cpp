@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "NoSubmitDiagnosis.h"
+#include "hostkit/NoSubmitDiagnosis.h"
 
 namespace {
 

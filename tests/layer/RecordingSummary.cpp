@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ProtocolNames.h"
-#include "RecordingReader.h"
+#include "hostkit/ProtocolNames.h"
+#include "recording/RecordingReader.h"
 
 namespace {
 

@@ -28,12 +28,12 @@
 #include <unistd.h>
 #endif
 
-#include "CFakeHost.h"
-#include "CPluginLibrary.h"
-#include "RecordingReader.h"
+#include "loader/CPluginLibrary.h"
+#include "recording/RecordingReader.h"
+#include "tests/support/CFakeHost.h"
 
 #if !defined(_WIN32)
-#include "CMovingHost.h"
+#include "bench/CMovingHost.h"
 #endif
 
 namespace {

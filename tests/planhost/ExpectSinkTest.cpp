@@ -1,4 +1,4 @@
-#include "CExpectSink.h"
+#include "planhost/CExpectSink.h"
 
 #include <gtest/gtest.h>
 

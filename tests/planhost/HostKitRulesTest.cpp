@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "CHostSession.h"
-#include "CPluginLibrary.h"
-#include "CScenario.h"
-#include "CScenarioAnswers.h"
-#include "PlayScenario.h"
+#include "hostkit/CHostSession.h"
+#include "loader/CPluginLibrary.h"
+#include "planhost/CScenario.h"
+#include "planhost/CScenarioAnswers.h"
+#include "planhost/PlayScenario.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CHostSession.h"
-#include "CScenario.h"
-#include "CScenarioAnswers.h"
+#include "hostkit/CHostSession.h"
+#include "planhost/CScenario.h"
+#include "planhost/CScenarioAnswers.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "CScenario.h"
-#include "StrictJson.h"
+#include "planhost/CScenario.h"
+#include "planhost/StrictJson.h"
 
 #include <gtest/gtest.h>
 

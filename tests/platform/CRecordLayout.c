@@ -1,4 +1,4 @@
-#include "CRecordLayout.h"
+#include "tests/platform/CRecordLayout.h"
 
 #include "skillplanner/ipc.h"
 

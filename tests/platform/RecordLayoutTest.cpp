@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "CRecordLayout.h"
 #include "skillplanner/ipc.h"
+#include "tests/platform/CRecordLayout.h"
 
 namespace {
 

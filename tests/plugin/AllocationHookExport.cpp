@@ -1,7 +1,7 @@
 // Built into the allocation-test variant of the plug-in library only.
-#include "AllocationHookExport.h"
+#include "tests/plugin/AllocationHookExport.h"
 
-#include "AllocationHook.h"
+#include "tests/support/AllocationHook.h"
 
 #if defined(_WIN32)
 #define SKILLPLANNER_TEST_EXPORT __declspec(dllexport)

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AllocationHookExport.h"
-#include "LoadedPluginTest.h"
+#include "tests/plugin/AllocationHookExport.h"
+#include "tests/plugin/LoadedPluginTest.h"
 
 namespace {
 

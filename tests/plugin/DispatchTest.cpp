@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LoadedPluginTest.h"
+#include "tests/plugin/LoadedPluginTest.h"
 
 namespace {
 

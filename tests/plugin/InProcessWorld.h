@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "CFakeHost.h"
 #include "plugin/Dispatch.h"
+#include "tests/support/CFakeHost.h"
 #include "world/Vector3D.h"
 
 inline void IPC_CDECL DispatchInProcess(std::int32_t msg, void* wparam, void* lparam) {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "CFakeHost.h"
-#include "CPluginLibrary.h"
+#include "loader/CPluginLibrary.h"
+#include "tests/support/CFakeHost.h"
 
 class LoadedPluginTest : public ::testing::Test {
 protected:

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "CFakeHost.h"
 #include "plugin/CPlugin.h"
 #include "plugin/HostChannel.h"
+#include "tests/support/CFakeHost.h"
 
 namespace {
 

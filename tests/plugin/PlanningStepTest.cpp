@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LoadedPluginTest.h"
+#include "tests/plugin/LoadedPluginTest.h"
 
 namespace {
 

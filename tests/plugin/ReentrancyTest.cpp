@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AllocationHook.h"
-#include "LoadedPluginTest.h"
+#include "tests/plugin/LoadedPluginTest.h"
+#include "tests/support/AllocationHook.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "CFakeHost.h"
-#include "InProcessWorld.h"
 #include "plugin/CPlugin.h"
 #include "plugin/Dispatch.h"
+#include "tests/plugin/InProcessWorld.h"
+#include "tests/support/CFakeHost.h"
 
 namespace {
 

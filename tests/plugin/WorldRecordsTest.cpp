@@ -7,11 +7,11 @@
 #include <ostream>
 #include <vector>
 
-#include "AllocationHook.h"
-#include "CFakeHost.h"
-#include "InProcessWorld.h"
 #include "plugin/CPlugin.h"
 #include "plugin/Dispatch.h"
+#include "tests/plugin/InProcessWorld.h"
+#include "tests/support/AllocationHook.h"
+#include "tests/support/CFakeHost.h"
 
 namespace {
 

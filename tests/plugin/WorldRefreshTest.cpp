@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LoadedPluginTest.h"
+#include "tests/plugin/LoadedPluginTest.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef SKILLPLANNER_TESTS_PROBE_PROBERUN_H
 #define SKILLPLANNER_TESTS_PROBE_PROBERUN_H
 
-#include "CHostSession.h"
+#include "hostkit/CHostSession.h"
 
 // The probe library, as the build made it.
 constexpr const char* kProbePath = SKILLPLANNER_PROBE_PATH;

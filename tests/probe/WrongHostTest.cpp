@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "CHostPlan.h"
-#include "CHostSession.h"
-#include "CHostWorld.h"
-#include "CPluginLibrary.h"
-#include "ChangeText.h"
-#include "ProbeRun.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/CHostSession.h"
+#include "hostkit/CHostWorld.h"
+#include "hostkit/ChangeText.h"
+#include "loader/CPluginLibrary.h"
+#include "tests/probe/ProbeRun.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // that record, and never reads as a whole recording.
 #include <gtest/gtest.h>
 
-#include "CMovingWorld.h"
-#include "MovingWorldTraffic.h"
-#include "RecordingFormat.h"
-#include "RecordingSamples.h"
+#include "bench/CMovingWorld.h"
+#include "bench/MovingWorldTraffic.h"
+#include "recording/RecordingFormat.h"
+#include "tests/recording/RecordingSamples.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "CMovingWorld.h"
-#include "MovingWorldTraffic.h"
-#include "RecordingSamples.h"
+#include "bench/CMovingWorld.h"
+#include "bench/MovingWorldTraffic.h"
+#include "tests/recording/RecordingSamples.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "CPluginLibrary.h"
-#include "CRecordingHost.h"
-#include "RecordingFormat.h"
+#include "bench/CRecordingHost.h"
+#include "loader/CPluginLibrary.h"
+#include "recording/RecordingFormat.h"
 
 #if defined(_WIN32)
 #include <stdlib.h>

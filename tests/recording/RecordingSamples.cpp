@@ -1,4 +1,4 @@
-#include "RecordingSamples.h"
+#include "tests/recording/RecordingSamples.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "RecordedSession.h"
-#include "RecordingReader.h"
-#include "RecordingWriter.h"
+#include "recording/RecordedSession.h"
+#include "recording/RecordingReader.h"
+#include "recording/RecordingWriter.h"
 
 // A top-level message or a foreign item, in the order written.
 struct CSessionItem {

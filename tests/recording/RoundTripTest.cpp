@@ -3,10 +3,10 @@
 
 #include <fstream>
 
-#include "CMovingWorld.h"
-#include "MovingWorldTraffic.h"
-#include "RecordingSamples.h"
+#include "bench/CMovingWorld.h"
+#include "bench/MovingWorldTraffic.h"
 #include "skillplanner/ipc.h"
+#include "tests/recording/RecordingSamples.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TrafficRecord.h"
+#include "recording/TrafficRecord.h"
 
 namespace {
 

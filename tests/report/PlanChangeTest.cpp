@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "HtmlText.h"
-#include "PlanChange.h"
+#include "planhost/report/HtmlText.h"
+#include "planhost/report/PlanChange.h"
 
 namespace {
 

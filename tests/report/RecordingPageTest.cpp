@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "CRunModel.h"
-#include "RecordingWriter.h"
-#include "ReplayReport.h"
+#include "planhost/report/CRunModel.h"
+#include "planhost/report/ReplayReport.h"
+#include "recording/RecordingWriter.h"
 #include "skillplanner/ipc.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "CReportWriter.h"
+#include "planhost/report/CReportWriter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CReportWriter.h"
+#include "planhost/report/CReportWriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CFakeHost.h"
+#include "tests/support/CFakeHost.h"
 
 #include <gtest/gtest.h>
 

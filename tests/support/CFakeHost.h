@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "CHostSession.h"
-#include "CHostWorld.h"
-#include "CLentPlanTexts.h"
+#include "hostkit/CHostSession.h"
+#include "hostkit/CHostWorld.h"
+#include "hostkit/CLentPlanTexts.h"
 #include "skillplanner/ipc.h"
 
 inline CPlayerData Player(std::int32_t id, double scalar = 0.0, CVectorData vec1 = {},

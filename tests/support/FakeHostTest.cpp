@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CFakeHost.h"
+#include "tests/support/CFakeHost.h"
 
 namespace {
 

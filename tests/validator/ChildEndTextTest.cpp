@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Supervise.h"
 #include "skillplanner/ipc.h"
+#include "supervisor/Supervise.h"
 
 namespace {
 

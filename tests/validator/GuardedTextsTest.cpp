@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "CGuardedTexts.h"
+#include "validator/CGuardedTexts.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CHostSession.h"
+#include "hostkit/CHostSession.h"
 
 namespace {
 

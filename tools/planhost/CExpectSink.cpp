@@ -1,11 +1,11 @@
-#include "CExpectSink.h"
+#include "planhost/CExpectSink.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "EscapeForTerminal.h"
-#include "InputFile.h"
-#include "StrictJson.h"
+#include "planhost/EscapeForTerminal.h"
+#include "planhost/InputFile.h"
+#include "planhost/StrictJson.h"
 
 namespace {
 

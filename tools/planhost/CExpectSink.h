@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "TraceEvent.h"
+#include "planhost/TraceEvent.h"
 
 // The first event of a run that differs from the expected trace, as the
 // comparison tells it: the lines are the raw bytes, not yet escaped.

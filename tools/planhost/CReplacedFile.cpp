@@ -1,4 +1,4 @@
-#include "CReplacedFile.h"
+#include "planhost/CReplacedFile.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,16 +1,16 @@
-#include "CReplayer.h"
+#include "planhost/CReplayer.h"
 
 #include <atomic>
 #include <iostream>
 #include <utility>
 
-#include "EscapeForTerminal.h"
-#include "ExceptionText.h"
-#include "ExitStatus.h"
-#include "LosslessText.h"
-#include "ProtocolNames.h"
-#include "RecordingEnd.h"
-#include "Supervise.h"
+#include "common/ExitStatus.h"
+#include "hostkit/ExceptionText.h"
+#include "hostkit/LosslessText.h"
+#include "hostkit/ProtocolNames.h"
+#include "planhost/EscapeForTerminal.h"
+#include "planhost/RecordingEnd.h"
+#include "supervisor/Supervise.h"
 
 namespace {
 

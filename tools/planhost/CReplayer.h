@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
-#include "CChildRecord.h"
-#include "CConversation.h"
-#include "RecordedCycles.h"
-#include "RecordedSession.h"
-#include "TrafficRecord.h"
+#include "hostkit/CConversation.h"
+#include "planhost/RecordedCycles.h"
+#include "recording/RecordedSession.h"
+#include "recording/TrafficRecord.h"
 #include "skillplanner/ipc.h"
+#include "supervisor/CChildRecord.h"
 
 struct CReplaySettings {
     std::string m_name;  // the recording, as the reports name it

@@ -1,15 +1,15 @@
-#include "CScenario.h"
+#include "planhost/CScenario.h"
 
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "BytePosition.h"
-#include "ChangeText.h"
-#include "InputFile.h"
-#include "LosslessText.h"
-#include "StrictJson.h"
-#include "Suggest.h"
+#include "hostkit/BytePosition.h"
+#include "hostkit/ChangeText.h"
+#include "hostkit/LosslessText.h"
+#include "planhost/InputFile.h"
+#include "planhost/StrictJson.h"
+#include "planhost/Suggest.h"
 
 namespace {
 

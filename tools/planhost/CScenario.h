@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CHostPlan.h"
-#include "CHostWorld.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/CHostWorld.h"
 
 enum class EHostMessage { kUpdateWorld, kPlanAction };
 

@@ -1,8 +1,8 @@
-#include "CScenarioAnswers.h"
+#include "planhost/CScenarioAnswers.h"
 
-#include "BytePosition.h"
-#include "ApplyChanges.h"
-#include "ChangeText.h"
+#include "hostkit/ApplyChanges.h"
+#include "hostkit/BytePosition.h"
+#include "hostkit/ChangeText.h"
 
 const CCycle CScenarioAnswers::kNoCycle;
 

@@ -5,10 +5,10 @@
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H
 #define SKILLPLANNER_TOOLS_PLANHOST_CSCENARIOANSWERS_H
 
-#include "CHostPlan.h"
-#include "CHostSession.h"
-#include "CLentPlanTexts.h"
-#include "CScenario.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/CHostSession.h"
+#include "hostkit/CLentPlanTexts.h"
+#include "planhost/CScenario.h"
 
 class CScenarioAnswers : public CHostAnswers {
 public:

@@ -1,7 +1,7 @@
-#include "CTraceObserver.h"
+#include "planhost/CTraceObserver.h"
 
-#include "NoSubmitDiagnosis.h"
-#include "ProtocolNames.h"
+#include "hostkit/NoSubmitDiagnosis.h"
+#include "hostkit/ProtocolNames.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "PlayScenario.h"
-#include "TraceEvent.h"
+#include "planhost/PlayScenario.h"
+#include "planhost/TraceEvent.h"
 
 class CTraceObserver : public CScenarioObserver {
 public:

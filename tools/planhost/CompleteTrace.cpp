@@ -1,4 +1,4 @@
-#include "CompleteTrace.h"
+#include "planhost/CompleteTrace.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,14 +7,14 @@
 #include <optional>
 #include <system_error>
 
-#include "CExpectSink.h"
-#include "CReplacedFile.h"
-#include "CReportSink.h"
-#include "CScenario.h"
-#include "EscapeForTerminal.h"
-#include "ProtocolNames.h"
-#include "StrictJson.h"
-#include "TraceEvent.h"
+#include "hostkit/ProtocolNames.h"
+#include "planhost/CExpectSink.h"
+#include "planhost/CReplacedFile.h"
+#include "planhost/CScenario.h"
+#include "planhost/EscapeForTerminal.h"
+#include "planhost/StrictJson.h"
+#include "planhost/TraceEvent.h"
+#include "planhost/report/CReportSink.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "Options.h"
-#include "Supervise.h"
+#include "planhost/Options.h"
+#include "supervisor/Supervise.h"
 
 // what is how the child ended (ChildEndText).
 void CompleteTrace(const COptions& options, const CChildOutcome& outcome, const std::string& what);

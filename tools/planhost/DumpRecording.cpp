@@ -1,16 +1,16 @@
-#include "DumpRecording.h"
+#include "planhost/DumpRecording.h"
 
 #include <iostream>
 
-#include "CJsonLineWriter.h"
-#include "EscapeForTerminal.h"
-#include "ExitStatus.h"
-#include "LosslessText.h"
-#include "ProtocolNames.h"
-#include "RecordedCycles.h"
-#include "RecordingEnd.h"
-#include "RecordingReader.h"
-#include "TrafficRecord.h"
+#include "common/ExitStatus.h"
+#include "hostkit/CJsonLineWriter.h"
+#include "hostkit/LosslessText.h"
+#include "hostkit/ProtocolNames.h"
+#include "planhost/EscapeForTerminal.h"
+#include "planhost/RecordedCycles.h"
+#include "planhost/RecordingEnd.h"
+#include "recording/RecordingReader.h"
+#include "recording/TrafficRecord.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "EscapeForTerminal.h"
+#include "planhost/EscapeForTerminal.h"
 
-#include "LosslessText.h"
+#include "hostkit/LosslessText.h"
 
 std::string EscapeForTerminal(std::string_view text) {
     std::string out;

@@ -1,9 +1,9 @@
-#include "InProcess.h"
+#include "planhost/InProcess.h"
 
 #include <iostream>
 #include <memory>
 
-#include "ExitStatus.h"
+#include "common/ExitStatus.h"
 
 int RunInProcess(const CSupervisedWork& work) {
     // The record a supervised child would share with its parent; here the

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Supervise.h"
+#include "supervisor/Supervise.h"
 
 // Appended to every verdict line of an in-process run.
 constexpr const char* kInProcessMark = " (in-process: not a verdict)";

@@ -1,4 +1,4 @@
-#include "InputFile.h"
+#include "planhost/InputFile.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,13 +1,13 @@
-#include "Options.h"
+#include "planhost/Options.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "Checks.h"
-#include "PlayScenario.h"
-#include "Suggest.h"
+#include "planhost/PlayScenario.h"
+#include "planhost/Suggest.h"
+#include "validator/Checks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Platform.h"
+#include "planhost/Platform.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

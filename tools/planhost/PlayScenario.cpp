@@ -1,4 +1,4 @@
-#include "PlayScenario.h"
+#include "planhost/PlayScenario.h"
 
 #include <new>
 

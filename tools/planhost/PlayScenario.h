@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "CHostSession.h"
-#include "CScenario.h"
-#include "CScenarioAnswers.h"
+#include "hostkit/CHostSession.h"
+#include "planhost/CScenario.h"
+#include "planhost/CScenarioAnswers.h"
 
 // A session observer that also sees the cycles.
 class CScenarioObserver : public CSessionObserver {

@@ -1,7 +1,7 @@
-#include "RecordingEnd.h"
+#include "planhost/RecordingEnd.h"
 
-#include "ProtocolNames.h"
-#include "TrafficRecord.h"
+#include "hostkit/ProtocolNames.h"
+#include "recording/TrafficRecord.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "RecordedSession.h"
-#include "RecordingReader.h"
+#include "recording/RecordedSession.h"
+#include "recording/RecordingReader.h"
 
 struct CRecordingEnd {
     const char* m_kind = "";  // "finished", "cut", "capped", "damaged", "malformed"

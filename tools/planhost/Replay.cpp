@@ -1,15 +1,15 @@
-#include "Replay.h"
+#include "planhost/Replay.h"
 
 #include <iostream>
 #include <memory>
 
-#include "CPluginLibrary.h"
-#include "CReplayer.h"
-#include "EscapeForTerminal.h"
-#include "ExitStatus.h"
-#include "Options.h"
-#include "RecordingEnd.h"
-#include "RecordingReader.h"
+#include "common/ExitStatus.h"
+#include "loader/CPluginLibrary.h"
+#include "planhost/CReplayer.h"
+#include "planhost/EscapeForTerminal.h"
+#include "planhost/Options.h"
+#include "planhost/RecordingEnd.h"
+#include "recording/RecordingReader.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "CChildRecord.h"
-#include "Supervise.h"
+#include "supervisor/CChildRecord.h"
+#include "supervisor/Supervise.h"
 
 struct CReplayOptions {
     std::string m_recording;

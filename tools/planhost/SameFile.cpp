@@ -1,4 +1,4 @@
-#include "SameFile.h"
+#include "planhost/SameFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "StrictJson.h"
+#include "planhost/StrictJson.h"
 
 #include <cstring>
 #include <set>

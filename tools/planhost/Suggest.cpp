@@ -1,4 +1,4 @@
-#include "Suggest.h"
+#include "planhost/Suggest.h"
 
 #include <algorithm>
 #include <vector>

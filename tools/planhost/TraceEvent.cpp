@@ -1,9 +1,9 @@
-#include "TraceEvent.h"
+#include "planhost/TraceEvent.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "LosslessText.h"
+#include "hostkit/LosslessText.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "CJsonLineWriter.h"
+#include "hostkit/CJsonLineWriter.h"
 #include "skillplanner/ipc.h"
 
 // An event parsed back as JSON, for readers that walk its members (the

@@ -1,4 +1,4 @@
-#include "TraceSinks.h"
+#include "planhost/TraceSinks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "TraceEvent.h"
+#include "planhost/TraceEvent.h"
 
 enum class ETraceFormat { kText, kJson };
 

@@ -1,4 +1,4 @@
-#include "CGuardedTexts.h"
+#include "validator/CGuardedTexts.h"
 
 #include <atomic>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "CChildRecord.h"
+#include "supervisor/CChildRecord.h"
 
 #if defined(_WIN32)
 #include <windows.h>

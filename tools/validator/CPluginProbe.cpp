@@ -1,8 +1,8 @@
-#include "CPluginProbe.h"
+#include "validator/CPluginProbe.h"
 
-#include "CChildRecord.h"
-#include "OwnThreads.h"
-#include "ProtocolNames.h"
+#include "hostkit/ProtocolNames.h"
+#include "supervisor/CChildRecord.h"
+#include "supervisor/OwnThreads.h"
 
 namespace {
 

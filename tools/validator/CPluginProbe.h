@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "CHostSession.h"
-#include "CPluginLibrary.h"
-#include "CValidatorAnswers.h"
+#include "hostkit/CHostSession.h"
+#include "loader/CPluginLibrary.h"
+#include "validator/CValidatorAnswers.h"
 
 class CPluginProbe : private CSessionObserver {
 public:

@@ -1,10 +1,10 @@
-#include "CValidatorAnswers.h"
+#include "validator/CValidatorAnswers.h"
 
 #include <algorithm>
 
-#include "ApplyChanges.h"
-#include "BytePosition.h"
-#include "ChangeText.h"
+#include "hostkit/ApplyChanges.h"
+#include "hostkit/BytePosition.h"
+#include "hostkit/ChangeText.h"
 
 namespace {
 

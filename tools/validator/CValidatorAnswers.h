@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "CGuardedTexts.h"
-#include "CHostPlan.h"
-#include "CHostSession.h"
-#include "CHostWorld.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/CHostSession.h"
+#include "hostkit/CHostWorld.h"
+#include "validator/CGuardedTexts.h"
 
 // How the host answers the first IPC_GET_ACTION_PLAN call.
 enum class EPlanText {

@@ -1,6 +1,6 @@
-#include "Checks.h"
+#include "validator/Checks.h"
 
-#include "GroupChecks.h"
+#include "validator/checks/GroupChecks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MemoryFigures.h"
+#include "validator/MemoryFigures.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "RunCheck.h"
+#include "validator/RunCheck.h"
 
-#include "CGuardedTexts.h"
+#include "validator/CGuardedTexts.h"
 
 // The child's result in its note: 'P', 'F' or 'S', then the text.
 CSupervisedWork CheckWork(const CCheck& check, const std::string& pluginPath) {

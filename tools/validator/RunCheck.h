@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "Checks.h"
-#include "Supervise.h"
+#include "supervisor/Supervise.h"
+#include "validator/Checks.h"
 
 // child tells how the check's process ended.
 CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision,

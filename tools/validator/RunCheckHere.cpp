@@ -1,7 +1,7 @@
 #include <exception>
 
-#include "CPluginProbe.h"
-#include "RunCheck.h"
+#include "validator/CPluginProbe.h"
+#include "validator/RunCheck.h"
 
 CCheckOutcome RunCheckHere(const CCheck& check, const std::string& pluginPath) {
     try {

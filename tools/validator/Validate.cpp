@@ -1,4 +1,4 @@
-#include "Validate.h"
+#include "validator/Validate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CPluginLibrary.h"
-#include "Checks.h"
-#include "RunCheck.h"
+#include "loader/CPluginLibrary.h"
+#include "validator/Checks.h"
+#include "validator/RunCheck.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ExitStatus.h"
-#include "Supervise.h"
+#include "common/ExitStatus.h"
+#include "supervisor/Supervise.h"
 
 struct CValidateOptions {
     bool m_json = false;    // JSON lines instead of text

@@ -1,4 +1,4 @@
-#include "CReportSink.h"
+#include "planhost/report/CReportSink.h"
 
 #include <cerrno>
 #include <cstring>

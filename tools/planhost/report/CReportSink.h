@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "CExpectSink.h"
-#include "CReplacedFile.h"
-#include "CReportWriter.h"
-#include "TraceEvent.h"
+#include "planhost/CExpectSink.h"
+#include "planhost/CReplacedFile.h"
+#include "planhost/TraceEvent.h"
+#include "planhost/report/CReportWriter.h"
 
 class CReportSink : public CTraceSink {
 public:

@@ -1,17 +1,17 @@
-#include "CReportWriter.h"
+#include "planhost/report/CReportWriter.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
-#include "BytePosition.h"
-#include "ChangeText.h"
-#include "EscapeForTerminal.h"
-#include "FieldView.h"
-#include "HtmlText.h"
-#include "PlanChange.h"
-#include "ReportStyle.h"
+#include "hostkit/BytePosition.h"
+#include "hostkit/ChangeText.h"
+#include "planhost/EscapeForTerminal.h"
+#include "planhost/report/FieldView.h"
+#include "planhost/report/HtmlText.h"
+#include "planhost/report/PlanChange.h"
+#include "planhost/report/ReportStyle.h"
 
 namespace {
 

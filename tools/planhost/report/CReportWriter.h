@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "CRunModel.h"
-#include "TraceEvent.h"
+#include "planhost/TraceEvent.h"
+#include "planhost/report/CRunModel.h"
 
 class CReportWriter {
 public:

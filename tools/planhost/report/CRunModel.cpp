@@ -1,4 +1,4 @@
-#include "CRunModel.h"
+#include "planhost/report/CRunModel.h"
 
 std::string TextOf(const CTraceEvent& event, const char* key) {
     if (!event.is_object()) return {};

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "CExpectSink.h"
-#include "TraceEvent.h"
+#include "planhost/CExpectSink.h"
+#include "planhost/TraceEvent.h"
 
 // One player or flag as the host answered it; the members are the event's
 // own JSON values, kept as given (null where the trace has no number).

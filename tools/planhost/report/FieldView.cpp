@@ -1,11 +1,11 @@
-#include "FieldView.h"
+#include "planhost/report/FieldView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
 
-#include "HtmlText.h"
+#include "planhost/report/HtmlText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "CRunModel.h"
+#include "planhost/report/CRunModel.h"
 
 void WriteFieldView(std::ostream& out, const CWorld& world);
 

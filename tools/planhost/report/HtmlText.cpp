@@ -1,4 +1,4 @@
-#include "HtmlText.h"
+#include "planhost/report/HtmlText.h"
 
 #include <cstdio>
 

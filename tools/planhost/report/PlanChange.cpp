@@ -1,7 +1,7 @@
-#include "PlanChange.h"
+#include "planhost/report/PlanChange.h"
 
-#include "CHostPlan.h"
-#include "ChangeText.h"
+#include "hostkit/CHostPlan.h"
+#include "hostkit/ChangeText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ReplayReport.h"
+#include "planhost/report/ReplayReport.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,17 +6,17 @@
 #include <iostream>
 #include <vector>
 
-#include "ApplyChanges.h"
-#include "CReplacedFile.h"
-#include "CReportWriter.h"
-#include "ChangeText.h"
-#include "EscapeForTerminal.h"
-#include "ExitStatus.h"
-#include "ProtocolNames.h"
-#include "RecordedCycles.h"
-#include "RecordingEnd.h"
-#include "RecordingReader.h"
-#include "SameFile.h"
+#include "common/ExitStatus.h"
+#include "hostkit/ApplyChanges.h"
+#include "hostkit/ChangeText.h"
+#include "hostkit/ProtocolNames.h"
+#include "planhost/CReplacedFile.h"
+#include "planhost/EscapeForTerminal.h"
+#include "planhost/RecordedCycles.h"
+#include "planhost/RecordingEnd.h"
+#include "planhost/SameFile.h"
+#include "planhost/report/CReportWriter.h"
+#include "recording/RecordingReader.h"
 
 namespace {
 

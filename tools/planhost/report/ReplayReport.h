@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "Replay.h"
+#include "planhost/Replay.h"
 
 // Reads the recording at path and writes its page to out; false with the
 // reason in error for a recording that cannot be opened.

@@ -1,4 +1,4 @@
-#include "ReportStyle.h"
+#include "planhost/report/ReportStyle.h"
 
 // Only the fonts the reader's machine has: nothing is fetched.
 const char* const kReportStyle = R"css(

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "CheckHelpers.h"
-#include "GroupChecks.h"
+#include "validator/checks/CheckHelpers.h"
+#include "validator/checks/GroupChecks.h"
 
 CCheckOutcome MessageInCallback(const std::string& path) {
     return WorksAsBefore(path, "messages sent from inside callbacks", [](CPluginProbe& probe) {

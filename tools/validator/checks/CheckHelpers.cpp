@@ -1,6 +1,6 @@
-#include "CheckHelpers.h"
+#include "validator/checks/CheckHelpers.h"
 
-#include "ProtocolNames.h"
+#include "hostkit/ProtocolNames.h"
 
 namespace {
 

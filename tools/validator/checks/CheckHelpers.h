@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CPluginProbe.h"
-#include "Checks.h"
+#include "validator/CPluginProbe.h"
+#include "validator/Checks.h"
 
 // Runs steps on a freshly loaded plug-in. A breach the session saw comes
 // first; then whatever the steps found themselves ("" for nothing).

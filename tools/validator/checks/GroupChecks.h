@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Checks.h"
+#include "validator/Checks.h"
 
 // LifecycleChecks.cpp
 CCheckOutcome CreateReply(const std::string& path);

@@ -2,8 +2,8 @@
 // with no instance or no callback, codes outside the table, null records.
 #include <cstdint>
 
-#include "CheckHelpers.h"
-#include "GroupChecks.h"
+#include "validator/checks/CheckHelpers.h"
+#include "validator/checks/GroupChecks.h"
 
 CCheckOutcome CreateReply(const std::string& path) {
     return WithProbe(path, [](CPluginProbe& probe) {

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CheckHelpers.h"
-#include "GroupChecks.h"
-#include "MemoryFigures.h"
+#include "validator/MemoryFigures.h"
+#include "validator/checks/CheckHelpers.h"
+#include "validator/checks/GroupChecks.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "CheckHelpers.h"
-#include "GroupChecks.h"
+#include "validator/checks/CheckHelpers.h"
+#include "validator/checks/GroupChecks.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the host changes under the plug-in, and the change texts they submit.
 #include <cstdint>
 
-#include "CheckHelpers.h"
-#include "GroupChecks.h"
+#include "validator/checks/CheckHelpers.h"
+#include "validator/checks/GroupChecks.h"
 
 CCheckOutcome RequestsInOrder(const std::string& path) {
     return WithProbe(path, [](CPluginProbe& probe) {

@@ -1,0 +1,5 @@
+#include "kit/Kit.h"
+
+#include <vector>
+
+#include "Kit.h"
