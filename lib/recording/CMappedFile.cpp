@@ -18,6 +18,20 @@
 #include <mutex>
 #endif
 
+#if defined(_WIN32)
+bool RecordingPathFromUtf8(const std::string& utf8, CRecordingPath& path, std::string& error) {
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                           static_cast<int>(utf8.size()), nullptr, 0);
+    if (length <= 0 && !utf8.empty()) {
+        error = "the recording's path is not UTF-8";
+        return false;
+    }
+    path.assign(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), path.data(), length);
+    return true;
+}
+#endif
+
 namespace {
 
 #if defined(_WIN32)

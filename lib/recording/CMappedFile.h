@@ -19,6 +19,10 @@
 
 #if defined(_WIN32)
 using CRecordingPath = std::wstring;  // UTF-16, any name the system allows
+
+// A path given as UTF-8, for the writer's and the reader's std::string
+// Open; false with the reason in error when it is not UTF-8.
+bool RecordingPathFromUtf8(const std::string& utf8, CRecordingPath& path, std::string& error);
 #else
 using CRecordingPath = std::string;
 #endif

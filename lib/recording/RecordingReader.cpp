@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recording/CByteCursor.h"
+#include "recording/CMappedFile.h"
 #include "recording/CReferences.h"
 #include "recording/EventCodec.h"
 #include "recording/RecordingFormat.h"
@@ -450,15 +451,8 @@ std::FILE* OpenRegular(const std::string& path, std::uint64_t& size, std::string
 
 bool CRecordingReader::Open(const std::string& path, std::string& error) {
 #if defined(_WIN32)
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
-                                           static_cast<int>(path.size()), nullptr, 0);
-    if (length <= 0 && !path.empty()) {
-        error = "the recording's path is not UTF-8";
-        return false;
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-    return Open(wide, error);
+    CRecordingPath wide;
+    return RecordingPathFromUtf8(path, wide, error) && Open(wide, error);
 #else
     m_impl.reset(new CImpl);
     std::uint64_t size = 0;

@@ -304,16 +304,8 @@ CRecordingWriter::~CRecordingWriter() { Finish(); }
 
 bool CRecordingWriter::Open(const std::string& path, const CRecordingHeader& header, std::string& error) {
 #if defined(_WIN32)
-    // path as UTF-8.
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
-                                           static_cast<int>(path.size()), nullptr, 0);
-    if (length <= 0 && !path.empty()) {
-        error = "the recording's path is not UTF-8";
-        return false;
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-    return Open(wide, header, error);
+    CRecordingPath wide;
+    return RecordingPathFromUtf8(path, wide, error) && Open(wide, header, error);
 #else
     return m_impl->Open(path, header, error);
 #endif
