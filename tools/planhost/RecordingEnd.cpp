@@ -9,7 +9,7 @@ namespace {
 std::string RefusedText(const CRecordingReader& reader) {
     std::string text = reader.EndText() + " (message " + std::to_string(reader.EndMessageNumber());
     if (reader.EndRequestNumber() > 0) text += ", request " + std::to_string(reader.EndRequestNumber());
-    return text + "; byte " + std::to_string(reader.EndOffset()) + ", counted from 0)";
+    return text + "; bytes counted from 0)";
 }
 
 }  // namespace
