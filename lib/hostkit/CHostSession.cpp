@@ -5,12 +5,15 @@
 #include <new>
 #include <utility>
 
+#include "hostkit/CPluginLost.h"
 #include "hostkit/ExceptionText.h"
 #include "hostkit/ProtocolNames.h"
 
 namespace {
 
 std::atomic<CHostSession*> g_pSession{nullptr};
+
+const char kLateReply[] = "the plug-in wrote through IPC_CREATE's reply pointer after IPC_CREATE returned";
 
 
 }  // namespace
@@ -68,6 +71,8 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     std::vector<std::string> defects;
     try {
         m_entry(msg, wparam, lparam);
+    } catch (const CPluginLost&) {
+        throw;
     } catch (...) {
         defects.push_back("an exception left IPCProcessMsg" + ExceptionText());
     }
@@ -77,7 +82,7 @@ void CHostSession::Dispatch(std::int32_t msg, void* wparam, void* lparam, std::i
     const std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_rules.EndMessage(defects);
     if (m_replyMarked && m_reply != kReplyMark) {
-        defects.push_back("the plug-in wrote through IPC_CREATE's reply pointer after IPC_CREATE returned");
+        defects.push_back(kLateReply);
         m_reply = kReplyMark;
     }
     if (msg == IPC_DESTROY) m_destroyed = true;
@@ -94,6 +99,22 @@ void CHostSession::ReportBreach(std::int32_t message, const std::string& what) {
     Report(message, name != nullptr ? name : "message", message, {what});
 }
 
+void CHostSession::ReportLateReply(std::int32_t message) { ReportBreach(message, kLateReply); }
+
+void CHostSession::ReportForeignRequest(std::int32_t code, bool outside) {
+    const std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const char* name = RequestName(code);
+    const std::string request = name != nullptr ? name : "request " + std::to_string(code);
+    const char* label = name != nullptr ? name : "request";
+    if (outside) {
+        return Report(code, label, 0, {request + (m_destroyed ? " made after IPC_DESTROY" : " made outside any message")});
+    }
+    const char* message = MessageName(m_rules.Message());
+    Report(code, label, m_rules.Message(),
+           {"made from another thread than the one that sent " +
+            (message != nullptr ? std::string(message) : "message " + std::to_string(m_rules.Message()))});
+}
+
 void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lparam) {
     CHostSession* session = g_pSession;
     if (session == nullptr) return;
@@ -103,6 +124,8 @@ void IPC_CDECL CHostSession::Callback(std::int32_t code, void* wparam, void* lpa
         session->OnRequest(code, wparam, lparam);
     } catch (const std::bad_alloc&) {
         session->m_outOfMemory = true;
+    } catch (const CPluginLost&) {
+        throw;
     } catch (...) {
     }
 }

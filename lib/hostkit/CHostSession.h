@@ -81,6 +81,17 @@ public:
     // plug-in left running), counted and told like the others.
     void ReportBreach(std::int32_t message, const std::string& what);
 
+    // A request the plug-in made in another process, which that process
+    // answered with nothing: made while no message ran there (outside), or
+    // from another thread than the message's. Judged as the session judges
+    // such a request made here.
+    void ReportForeignRequest(std::int32_t code, bool outside);
+
+    // The plug-in in another process wrote through IPC_CREATE's reply
+    // pointer after IPC_CREATE returned, by the end of message: judged as
+    // the session judges that write made here.
+    void ReportLateReply(std::int32_t message);
+
     // From here on every message and breach is published into progress,
     // which must outlive the session; null stops it.
     void SetProgress(CSessionProgress* progress) { m_progress = progress; }

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "hostkit/CSessionProgress.h"
-#include "supervisor/Supervise.h"
+#include "supervisor/ChildOutcome.h"
 
 enum class EStepLook {
     kGoing,     // moving, or standing still for less than its limit

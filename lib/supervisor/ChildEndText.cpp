@@ -4,7 +4,7 @@
 
 #include "hostkit/ProtocolNames.h"
 #include "skillplanner/ipc.h"
-#include "supervisor/Supervise.h"
+#include "supervisor/ChildOutcome.h"
 
 namespace {
 
@@ -89,6 +89,8 @@ std::string ChildEndText(const CChildOutcome& outcome, const CSupervision& super
         case EChildEnd::kHungAgain:
             return "the plug-in did not return within " + Limit(supervision.m_hungTimeout) + " from " +
                    Located(outcome.m_message, outcome) + ", a message it hung in before";
+        case EChildEnd::kDamaged:
+            return "the plug-in's process broke its channel to planhost (" + outcome.m_error + ") " + Where(outcome);
         case EChildEnd::kHung:
             break;
     }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "skillplanner/ipc.h"
-#include "supervisor/Supervise.h"
+#include "supervisor/ChildOutcome.h"
 
 namespace {
 

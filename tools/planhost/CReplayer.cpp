@@ -10,7 +10,7 @@
 #include "hostkit/ProtocolNames.h"
 #include "planhost/EscapeForTerminal.h"
 #include "planhost/RecordingEnd.h"
-#include "supervisor/Supervise.h"
+#include "hostkit/CPluginLost.h"
 
 namespace {
 
@@ -56,12 +56,9 @@ void CReplayer::PlayTopLevel(const CRecordedMessage& message) {
     m_abandoned = false;
     m_lastCode = message.m_code;
     const long long cycle = m_cycles.Next(message.m_code);
-    if (m_settings.m_record != nullptr) {
-        m_settings.m_record->m_progress.m_cycle.store(cycle, std::memory_order_relaxed);
-        // A message's cost next to a cycle's: a short text per message.
-        m_settings.m_record->SetNote(kPlaceMark + ("in " + Place()) +
-                                     ", before the recording's end: the recording goes on");
-    }
+    if (m_settings.m_progress != nullptr) m_settings.m_progress->m_cycle.store(cycle, std::memory_order_relaxed);
+    // A message's cost next to a cycle's: a short text per message.
+    m_note = kPlaceMark + ("in " + Place()) + ", before the recording's end: the recording goes on";
     PlayMessage(message);
     m_texts.Release();
 }
@@ -69,16 +66,21 @@ void CReplayer::PlayTopLevel(const CRecordedMessage& message) {
 void IPC_CDECL CReplayer::Callback(std::int32_t code, void* wparam, void* lparam) {
     CReplayer* replayer = g_pCurrent.load(std::memory_order_acquire);
     if (replayer == nullptr) return;
-    // Nothing may unwind through the plug-in's frames.
+    // Nothing may unwind through the plug-in's frames; the replay's end and
+    // a lost player come through the stand-in entry, which has none.
     try {
         replayer->OnRequest(code, wparam, lparam);
+    } catch (const CReplayOver&) {
+        throw;
+    } catch (const CPluginLost&) {
+        throw;
     } catch (...) {
     }
 }
 
 void CReplayer::Publish(std::int32_t msg, int step) {
-    if (m_settings.m_record == nullptr) return;
-    CSessionProgress& progress = m_settings.m_record->m_progress;
+    if (m_settings.m_progress == nullptr) return;
+    CSessionProgress& progress = *m_settings.m_progress;
     if (step > 0) {
         progress.MessageBegan(msg);
     } else {
@@ -108,6 +110,10 @@ void CReplayer::PlayMessage(const CRecordedMessage& message) {
     std::vector<std::string> breaches;
     try {
         m_entry(msg, wparam, lparam);
+    } catch (const CReplayOver&) {
+        throw;
+    } catch (const CPluginLost&) {
+        throw;
     } catch (...) {
         breaches.push_back("an exception left IPCProcessMsg" + ExceptionText());
     }
@@ -202,23 +208,27 @@ void CReplayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     if (!message.m_returned && frame.m_next == message.m_requests.size()) AtTheEnd();
 }
 
+void CReplayer::Over(int status) {
+    if (m_settings.m_over) m_settings.m_over(status);
+    throw CReplayOver{status};
+}
+
 void CReplayer::AtTheEnd() {
-    if (m_settings.m_record == nullptr) return;
-    m_settings.m_record->SetNote((m_endReproducible ? kEndMark : kStopMark) + ("at " + Place()) +
-                                 ", after request " + std::to_string(m_request) + " of it, where the recording ends (" +
-                                 m_endReason + ")");
+    m_note = (m_endReproducible ? kEndMark : kStopMark) + ("at " + Place()) + ", after request " +
+             std::to_string(m_request) + " of it, where the recording ends (" + m_endReason + ")";
+    if (m_settings.m_atTheEnd) m_settings.m_atTheEnd();
 }
 
 void CReplayer::PastTheEnd(long long after, const std::string& how) {
     const std::string end = "the recording ends in " + Place() + ", after request " + std::to_string(after) +
                             " of it (" + m_endReason + "); this plug-in went past it: " + how;
-    EndChildWork(Conclude(end));
+    Over(m_settings.m_quiet ? kExitBroken : Conclude(end));
 }
 
 void CReplayer::Differs(const std::string& expected, const std::string& actual) {
     m_abandoned = true;
     ++m_differing;
-    if (m_differing > 1) return;
+    if (m_differing > 1 || m_settings.m_quiet) return;
     std::size_t column = 0;
     if (expected != kEndOfMessage && actual != kEndOfMessage) {
         while (column < expected.size() && column < actual.size() && expected[column] == actual[column]) ++column;
@@ -230,7 +240,7 @@ void CReplayer::Differs(const std::string& expected, const std::string& actual) 
               << std::string(12 + column, ' ') << "^ column " << column + 1 << "\n";
     if (!m_settings.m_countDifferences) {
         std::cerr << "planhost: nothing more was served or sent\n";
-        EndChildWork(kExitBroken);
+        Over(kExitBroken);
     }
     std::cerr << "planhost: nothing more of message " << m_message << " was served; the replay goes on to count"
               << " the messages that differ\n";

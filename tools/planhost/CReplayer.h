@@ -1,5 +1,6 @@
 // CReplayer: plays a recording's messages against a plug-in, one top-level
-// message at a time, in a supervised child. The host's recorded answers are
+// message at a time, the plug-in in a player process of its own
+// (CRemotePlugin's entry). The host's recorded answers are
 // served, messages the host sent from inside an answer are sent again at the
 // same place, and the plug-in's side of every request, and what it leaves
 // when a message returns, is compared with the recording.
@@ -11,13 +12,14 @@
 //
 // Where the recording ends inside a message (the host died or still runs),
 // the replay ends as soon as the plug-in goes past that point, and the
-// child's note says, while the plug-in is at it, that a crash or hang now
+// note says, while the plug-in is at it, that a crash or hang now
 // reproduces the recording's end (ReadReplayNote).
 #ifndef SKILLPLANNER_TOOLS_PLANHOST_CREPLAYER_H
 #define SKILLPLANNER_TOOLS_PLANHOST_CREPLAYER_H
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -28,12 +30,27 @@
 #include "recording/RecordedSession.h"
 #include "recording/TrafficRecord.h"
 #include "skillplanner/ipc.h"
-#include "supervisor/CChildRecord.h"
+#include "hostkit/CSessionProgress.h"
 
 struct CReplaySettings {
     std::string m_name;  // the recording, as the reports name it
     bool m_countDifferences = false;
-    CChildRecord* m_record = nullptr;  // the supervised child's record
+    CSessionProgress* m_progress = nullptr;  // published as the replay goes; may be null
+    // The player's copy (ReplayScript.h): says nothing, ends the replay
+    // inside a message through m_over instead of CReplayOver (it may not
+    // unwind through the plug-in), and tells m_atTheEnd where the recording
+    // ends.
+    bool m_quiet = false;
+    std::function<void(int status)> m_over;
+    std::function<void()> m_atTheEnd;
+};
+
+// The replay is over while the plug-in is inside a message (it went past the
+// recording's end, or a difference ends it): the exit status. Thrown from the
+// callback through the stand-in entry, which only the replay's own code
+// calls, up to the replay's loop.
+struct CReplayOver {
+    int m_status;
 };
 
 class CReplayer {
@@ -57,6 +74,12 @@ public:
     int Conclude(const std::string& endText);
 
     long long Messages() const { return m_message; }
+    // Where the replay is, for a plug-in that ends the process now
+    // (ReadReplayNote).
+    const std::string& Note() const { return m_note; }
+    // A request the player answered with nothing: from another thread or
+    // outside any message.
+    void Stray() { m_stray.fetch_add(1, std::memory_order_relaxed); }
     // "message 7 (IPC_PLAN_ACTION) of cycle 3"
     std::string Place() const;
 
@@ -76,6 +99,7 @@ private:
     void AtTheEnd();
     // The plug-in went past it; the recording ends after request after.
     [[noreturn]] void PastTheEnd(long long after, const std::string& how);
+    [[noreturn]] void Over(int status);
     void Publish(std::int32_t msg, int step);
 
     IPCProcessMsgFn m_entry;
@@ -98,10 +122,11 @@ private:
     bool m_abandoned = false;  // a difference in this top-level message: nothing more served
     long long m_differing = 0;  // top-level messages that differ
     std::atomic<long long> m_stray{0};  // requests from another thread or outside a message
+    std::string m_note;
 };
 
-// What the child's note holds while a replay runs, for the parent to tell
-// should the plug-in end the process: where the replay is ("in message 5
+// What the note holds while a replay runs, to tell should the plug-in end
+// the process: where the replay is ("in message 5
 // ..., before the recording's end: ..."), and whether a crash or hang there
 // reproduces how the recording ends. False for a note that is not a replay's.
 bool ReadReplayNote(const std::string& note, bool& reproduces, std::string& place);

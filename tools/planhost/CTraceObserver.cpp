@@ -70,6 +70,16 @@ void WriteBreach(CTraceLine& line, const CBreach& breach) {
     line.Text("what", breach.m_what);
 }
 
+void CTraceObserver::OnRunEnded(std::int32_t message, const std::string& what) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const char* name = MessageName(message);
+    m_line.Begin("problem");
+    m_line.Text("request", name != nullptr ? name : message == 0 ? "none" : "message");
+    m_line.Int("code", message);
+    m_line.Text("what", what);
+    Emit();
+}
+
 void CTraceObserver::OnMessage(std::int32_t msg) {
     // IPC_CREATE is told once it returned, with its reply.
     if (msg == IPC_CREATE) return;

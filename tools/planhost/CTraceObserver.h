@@ -23,6 +23,9 @@ public:
     void OnBreach(const CBreach& breach) override;
     void OnCycle(long long number, const CCycle& cycle) override;
     void OnPlan(long long number, const CHostPlan& plan) override;
+    // The plug-in's process ended, hung or broke its channel during or
+    // after message (0 for none): the trace's last event, a problem.
+    void OnRunEnded(std::int32_t message, const std::string& what);
 
 private:
     void Emit();

@@ -14,6 +14,7 @@ long long PlayScenario(IPCProcessMsgFn entry, const CScenario& scenario, long lo
                        CScenarioObserver* observer, const ProgressFn& progress, const CRunWatch* watch) {
     CHostSession session(entry, answers, observer);
     if (watch != nullptr) session.SetProgress(watch->m_progress);
+    if (watch != nullptr && watch->m_started) watch->m_started(session);
     session.Create();
     session.SetCallback();
     if (observer != nullptr) observer->OnPlan(0, answers.Plan());

@@ -25,11 +25,12 @@ constexpr long long kMaxRepeat = 1000000000LL;
 // Called after each cycle with the cycles done and the total.
 using ProgressFn = std::function<void(long long, long long)>;
 
-// What a supervised run adds: the record the session publishes its progress
-// in, and a step after IPC_DESTROY while the session still serves the
-// callback.
+// What a run with the plug-in in a process of its own adds: the progress the
+// session publishes, a step once the session is made, and a step after
+// IPC_DESTROY while the session still serves the callback.
 struct CRunWatch {
     CSessionProgress* m_progress = nullptr;
+    std::function<void(CHostSession&)> m_started;
     std::function<void(CHostSession&)> m_afterDestroy;
 };
 

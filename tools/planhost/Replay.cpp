@@ -4,41 +4,39 @@
 #include <memory>
 
 #include "common/ExitStatus.h"
-#include "loader/CPluginLibrary.h"
+#include "hostkit/CPluginLost.h"
 #include "planhost/CReplayer.h"
 #include "planhost/EscapeForTerminal.h"
 #include "planhost/Options.h"
 #include "planhost/RecordingEnd.h"
+#include "planhost/ReplayScript.h"
 #include "recording/RecordingReader.h"
+#include "remote/CRemotePlugin.h"
+#include "supervisor/CPlayerProcess.h"
 
 namespace {
 
 std::string Prefix(const CReplayOptions& options) { return "planhost: " + EscapeForTerminal(options.m_recording) + ": "; }
 
-}  // namespace
-
-int ReplayInChild(const CReplayOptions& options, CChildRecord& record) {
-    CRecordingReader reader;
-    std::string error;
-    if (!reader.Open(options.m_recording, error)) {
-        std::cerr << Prefix(options) << EscapeForTerminal(error) << '\n';
-        return kExitBadInput;
+// The verdict on a player that ended, hung or broke its channel: placed,
+// and whether it reproduces the recording's end.
+int JudgeLost(const CReplayOptions& options, const CChildOutcome& outcome, const CSupervision& supervision,
+              const std::string& note) {
+    const std::string what = ChildEndText(outcome, supervision);
+    bool reproduces = false;
+    std::string place;
+    if (outcome.m_phase == ESessionPhase::kRunning && ReadReplayNote(note, reproduces, place)) {
+        std::cerr << Prefix(options) << (reproduces ? "reproduced: " : "") << what << ", " << place << '\n';
+    } else {
+        std::cerr << Prefix(options) << what << '\n';
     }
-    const std::string path = options.m_plugin.empty() ? reader.Header().m_plugin : PluginFilePath(options.m_plugin);
-    CSessionProgress& progress = record.m_progress;
-    progress.SetPhase(ESessionPhase::kLoading);
-    std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(path, error);
-    progress.SetPhase(ESessionPhase::kRunning);
-    if (!library) {
-        std::cerr << "planhost: " << EscapeForTerminal(error) << '\n';
-        return kExitBadInput;
-    }
+    return kExitBroken;
+}
 
-    CReplaySettings settings;
-    settings.m_name = options.m_recording;
-    settings.m_countDifferences = options.m_countDifferences;
-    settings.m_record = &record;
-    CReplayer replayer(library->Entry(), settings);
+// The replay itself, once the library loaded; CReplayOver and CPluginLost
+// end it early.
+int PlayRecording(const CReplayOptions& options, CRecordingReader& reader, CReplayer& replayer,
+                  CRemotePlugin& remote) {
     // One top-level message ahead, so that the last one is played knowing
     // how the recording ends; the memory of each is kept for the next.
     CRecordedMessage held;
@@ -47,7 +45,13 @@ int ReplayInChild(const CReplayOptions& options, CChildRecord& record) {
     bool holding = false;
     long long notReplayed = 0;
     CLastMessage last;
+    // Each message goes to the player whole, with its recorded answers: one
+    // exchange a message, not one a request, keeps a replay within a few
+    // times the live cycle (a moving match's cycle makes some 30 requests).
+    std::string endReason;
+    bool reproducible = true;
     const auto play = [&](const CRecordedMessage& message) {
+        remote.SetScript(EncodeScript(message, endReason, reproducible));
         replayer.PlayTopLevel(message);
         NoteLastMessage(message, replayer.Place(), last);
     };
@@ -68,7 +72,9 @@ int ReplayInChild(const CReplayOptions& options, CChildRecord& record) {
     // damaged or malformed record broke off is not played.
     const bool refused = reader.End() == ERecordingEnd::kDamaged || reader.End() == ERecordingEnd::kMalformed;
     if (holding && (held.m_returned || !refused)) {
-        replayer.SetEnd(EndReason(reader.End()), reader.End() != ERecordingEnd::kCapped);
+        endReason = EndReason(reader.End());
+        reproducible = reader.End() != ERecordingEnd::kCapped;
+        replayer.SetEnd(endReason, reproducible);
         play(held);
     }
 
@@ -84,30 +90,46 @@ int ReplayInChild(const CReplayOptions& options, CChildRecord& record) {
                    " of traffic from other threads " + (notReplayed == 1 ? "was" : "were") +
                    " not replayed (told above), so this is no full match";
     }
-    const int status = replayer.Conclude(endText);
-    progress.SetPhase(ESessionPhase::kUnloading);
-    library.reset();
-    progress.SetPhase(ESessionPhase::kRunning);
-    return status;
+    return replayer.Conclude(endText);
 }
 
-int JudgeReplay(const CReplayOptions& options, const CChildOutcome& outcome, const CSupervision& supervision) {
-    if (outcome.m_end == EChildEnd::kFinished) {
-        return outcome.m_status == kExitOk || outcome.m_status == kExitBroken ? static_cast<int>(outcome.m_status)
-                                                                               : kExitBadInput;
-    }
-    const std::string what = ChildEndText(outcome, supervision);
-    // Nothing of the plug-in ran yet: the fault is planhost's own.
-    if (outcome.m_end == EChildEnd::kNotStarted || outcome.m_phase == ESessionPhase::kStarting) {
-        std::cerr << "planhost: " << EscapeForTerminal(what) << '\n';
+}  // namespace
+
+int Replay(const CReplayOptions& options, const CSupervision& supervision) {
+    CRecordingReader reader;
+    std::string error;
+    if (!reader.Open(options.m_recording, error)) {
+        std::cerr << Prefix(options) << EscapeForTerminal(error) << '\n';
         return kExitBadInput;
     }
-    bool reproduces = false;
-    std::string place;
-    if (outcome.m_phase == ESessionPhase::kRunning && ReadReplayNote(outcome.m_note, reproduces, place)) {
-        std::cerr << Prefix(options) << (reproduces ? "reproduced: " : "") << what << ", " << place << '\n';
-    } else {
-        std::cerr << Prefix(options) << what << '\n';
+    const std::string path = options.m_plugin.empty() ? reader.Header().m_plugin : PluginFilePath(options.m_plugin);
+    CPlayerProcess player(supervision, false);
+    CReplaySettings settings;
+    settings.m_name = options.m_recording;
+    settings.m_countDifferences = options.m_countDifferences;
+    settings.m_progress = &player.Progress();
+    std::string note;
+    try {
+        if (!player.Start(path, error)) {
+            std::cerr << "planhost: " << EscapeForTerminal(error) << '\n';
+            return kExitBadInput;
+        }
+        CRemotePlugin remote(player);
+        CReplayer replayer(&CRemotePlugin::Entry, settings);
+        remote.OnForeignCall([&replayer](std::int32_t, bool) { replayer.Stray(); });
+        int status = kExitOk;
+        try {
+            status = PlayRecording(options, reader, replayer, remote);
+        } catch (const CReplayOver& over) {
+            return over.m_status;
+        } catch (const CPluginLost&) {
+            note = replayer.Note();
+            throw;
+        }
+        if (status == kExitBadInput) return status;
+        player.Finish();
+        return status;
+    } catch (const CPluginLost&) {
+        return JudgeLost(options, player.Outcome(), supervision, note);
     }
-    return kExitBroken;
 }

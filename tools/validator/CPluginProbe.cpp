@@ -1,51 +1,70 @@
 #include "validator/CPluginProbe.h"
 
+#include <utility>
+
+#include "hostkit/CPluginLost.h"
 #include "hostkit/ProtocolNames.h"
-#include "supervisor/CChildRecord.h"
-#include "supervisor/OwnThreads.h"
 
 namespace {
 
 std::string g_aftermath;
+CSupervision g_supervision;
+bool g_lost = false;
+CChildOutcome g_lostOutcome;
 
-// Outside a supervised child (a test's process) nothing is published.
-void SetPhase(ESessionPhase phase) {
-    if (CChildRecord* record = SupervisedRecord()) record->m_progress.SetPhase(phase);
+void NoteLost(const CPlayerProcess& player) {
+    g_lost = true;
+    g_lostOutcome = player.Outcome();
 }
 
 }  // namespace
 
 std::string TakeProbeAftermath() { return std::exchange(g_aftermath, std::string()); }
 
-CPluginProbe::CPluginProbe(const std::string& pluginPath) : m_threadsBefore(CountOwnThreads()) {
-    SetPhase(ESessionPhase::kLoading);
-    m_library = CPluginLibrary::Open(pluginPath, m_loadError);
-    SetPhase(ESessionPhase::kRunning);
-    if (m_library) {
-        m_session = std::make_unique<CHostSession>(m_library->Entry(), m_answers,
-                                                   static_cast<CSessionObserver*>(this));
-        CChildRecord* record = SupervisedRecord();
-        m_session->SetProgress(record != nullptr ? &record->m_progress : nullptr);
-    }
+void SetProbeSupervision(const CSupervision& supervision) { g_supervision = supervision; }
+
+bool TakeLostPlayer(CChildOutcome& outcome) {
+    if (!g_lost) return false;
+    g_lost = false;
+    outcome = g_lostOutcome;
+    return true;
 }
 
-// The session goes before the library that holds the plug-in's code.
+CPluginProbe::CPluginProbe(const std::string& pluginPath)
+    : m_player(std::make_unique<CPlayerProcess>(g_supervision, true)) {
+    try {
+        if (!m_player->Start(pluginPath, m_loadError)) return;
+    } catch (const CPluginLost&) {
+        NoteLost(*m_player);
+        throw;
+    }
+    m_threadsBefore = m_player->Threads();
+    m_remote = std::make_unique<CRemotePlugin>(*m_player);
+    m_session = std::make_unique<CHostSession>(&CRemotePlugin::Entry, m_answers, static_cast<CSessionObserver*>(this));
+    m_session->SetProgress(&m_player->Progress());
+    m_remote->OnForeignCall(
+        [this](std::int32_t code, bool outside) { m_session->ReportForeignRequest(code, outside); });
+    m_remote->OnLateReply([this](std::int32_t msg) { m_session->ReportLateReply(msg); });
+}
+
+// The session goes before the player that holds the plug-in.
 CPluginProbe::~CPluginProbe() {
     if (!m_session) return;
-    const int left = WaitForOwnThreads(m_threadsBefore);
-    if (left > 0) {
-        g_aftermath = "the plug-in left " + std::to_string(left) + " thread" + (left == 1 ? "" : "s") +
-                      " running after IPC_DESTROY";
-        // Its code stays under the running thread; the process ends soon.
-        m_session.release();
-        m_library.release();
-        return;
+    try {
+        if (!m_player->Lost()) {
+            const std::string left = m_player->WhatIsLeft(m_threadsBefore);
+            m_remote->CollectForeignCalls();
+            if (!left.empty()) {
+                g_aftermath = left;
+            } else if (m_breaches.size() > m_judged) {
+                g_aftermath = m_breaches[m_judged];
+            }
+            m_session.reset();
+            m_player->Finish();
+        }
+    } catch (const CPluginLost&) {
     }
-    if (m_breaches.size() > m_judged) g_aftermath = m_breaches[m_judged];
-    m_session.reset();
-    SetPhase(ESessionPhase::kUnloading);
-    m_library.reset();
-    SetPhase(ESessionPhase::kRunning);
+    if (m_player->Lost()) NoteLost(*m_player);
 }
 
 void CPluginProbe::Start() {

@@ -1,27 +1,45 @@
 #include "validator/RunCheck.h"
 
-#include "validator/CGuardedTexts.h"
+#include <exception>
 
-// The child's result in its note: 'P', 'F' or 'S', then the text.
-CSupervisedWork CheckWork(const CCheck& check, const std::string& pluginPath) {
-    return {std::string("check:") + check.m_name, [&check, pluginPath](CChildRecord& record) {
-                const CCheckOutcome outcome = RunCheckHere(check, pluginPath);
-                record.SetNote((outcome.m_passed ? "P" : outcome.m_skipped ? "S" : "F") + outcome.m_what);
-                return 0;
-            }};
+#include "hostkit/CPluginLost.h"
+#include "remote/CPlayerTexts.h"
+#include "validator/CPluginProbe.h"
+
+namespace {
+
+CCheckOutcome RunCheckHere(const CCheck& check, const std::string& pluginPath) {
+    try {
+        CCheckOutcome outcome = check.m_run(pluginPath);
+        if (outcome.m_passed) {
+            std::string aftermath = TakeProbeAftermath();
+            if (!aftermath.empty()) outcome = {false, aftermath};
+        }
+        return outcome;
+    } catch (const CPluginLost&) {
+        // Told from the player's outcome.
+        return {false, std::string()};
+    } catch (const std::exception& e) {
+        return {false, std::string("the validator itself failed: ") + e.what()};
+    } catch (...) {
+        return {false, "the validator itself failed"};
+    }
 }
+
+}  // namespace
 
 CCheckOutcome RunCheck(const CCheck& check, const std::string& pluginPath, const CSupervision& supervision,
                        CChildOutcome& child) {
-    child = Supervise(CheckWork(check, pluginPath), supervision);
-    const CChildOutcome& outcome = child;
-    // The guard marks its fault before it ends the child: told as the
-    // plan-text fault it is. The exit status alone proves nothing.
-    if (const char* fault = GuardFaultText(outcome.m_workFault)) return {false, fault};
-    if (outcome.m_end != EChildEnd::kFinished) return {false, ChildEndText(outcome, supervision)};
-    if (outcome.m_status != 0 || outcome.m_note.empty()) {
-        return {false, "the check's process ended with status " + std::to_string(outcome.m_status) +
-                           " and no result"};
+    SetProbeSupervision(supervision);
+    TakeLostPlayer(child);
+    CCheckOutcome outcome = RunCheckHere(check, pluginPath);
+    if (!TakeLostPlayer(child)) {
+        child = CChildOutcome();
+        child.m_end = EChildEnd::kFinished;
+        return outcome;
     }
-    return {outcome.m_note[0] == 'P', outcome.m_note.substr(1), outcome.m_note[0] == 'S'};
+    // The guard marked its fault and ended the process as it does: told as
+    // the plan-text fault it is.
+    if (const char* fault = GuardFaultText(child.m_guardFault)) return {false, fault};
+    return {false, ChildEndText(child, supervision)};
 }

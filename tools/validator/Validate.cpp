@@ -8,7 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "loader/CPluginLibrary.h"
+#include "hostkit/CPluginLost.h"
+#include "supervisor/CPlayerProcess.h"
 #include "validator/Checks.h"
 #include "validator/RunCheck.h"
 
@@ -93,22 +94,16 @@ struct CRun {
 };
 
 // Only whether the library loads: a crash while it does is left to the
-// checks, each of which then fails with it.
-CSupervisedWork LoadWork(const std::string& pluginPath) {
-    return {"load", [pluginPath](CChildRecord& record) {
-                std::string error;
-                record.m_progress.SetPhase(ESessionPhase::kLoading);
-                std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(pluginPath, error);
-                record.m_progress.SetPhase(ESessionPhase::kRunning);
-                if (!library) {
-                    record.SetNote(error);
-                    return kExitBadInput;
-                }
-                record.m_progress.SetPhase(ESessionPhase::kUnloading);
-                library.reset();
-                record.m_progress.SetPhase(ESessionPhase::kRunning);
-                return kExitOk;
-            }};
+// checks, each of which then fails with it. False, with why, for a library
+// that does not load.
+bool Loads(const std::string& pluginPath, const CSupervision& supervision, std::string& why) {
+    CPlayerProcess player(supervision, false);
+    try {
+        if (!player.Start(pluginPath, why)) return false;
+        player.Finish();
+    } catch (const CPluginLost&) {
+    }
+    return true;
 }
 
 // How long a later check waits in a message the plug-in hung in before:
@@ -157,20 +152,10 @@ bool Listed(const std::vector<std::string>& names, const char* name) {
 
 }  // namespace
 
-CSupervisedWork ValidatorWork(const std::string& task, const std::string& pluginPath) {
-    for (const CCheck& check : ValidatorChecks()) {
-        if (task == std::string("check:") + check.m_name) return CheckWork(check, pluginPath);
-    }
-    if (task != "load") return {task, [](CChildRecord&) { return kExitBadInput; }};
-    return LoadWork(pluginPath);
-}
-
 int Validate(const std::string& pluginPath, const CValidateOptions& options, const CSupervision& supervision) {
-    const CChildOutcome load = Supervise(LoadWork(pluginPath), supervision);
-    if (load.m_end == EChildEnd::kNotStarted ||
-        (load.m_end == EChildEnd::kFinished && load.m_status == kExitBadInput)) {
-        std::cerr << "planhost: " << (load.m_note.empty() ? ChildEndText(load, supervision) : load.m_note)
-                  << '\n';
+    std::string why;
+    if (!Loads(pluginPath, supervision, why)) {
+        std::cerr << "planhost: " << why << '\n';
         return kExitBadInput;
     }
     CRun run;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/ExitStatus.h"
-#include "supervisor/Supervise.h"
+#include "supervisor/ChildOutcome.h"
 
 struct CValidateOptions {
     bool m_json = false;    // JSON lines instead of text
@@ -23,15 +23,12 @@ struct CValidateOptions {
 // skipped checks when there are any) on stdout, or with m_json the same as
 // JSON lines. A library that cannot be loaded is told on stderr and gives
 // kExitBadInput; a FAIL gives kExitBroken. The validator's own process never
-// loads the library: every check, and the first look whether it loads at
-// all, runs in a supervised child.
+// loads the library: every check's plug-in, and the first look whether it
+// loads at all, runs in a player process of its own.
 int Validate(const std::string& pluginPath, const CValidateOptions& options, const CSupervision& supervision);
 
 // One line per check, in the order they run: name, class, description
 // (with json, a JSON object each).
 void ListChecks(bool json);
-
-// The work of a re-started child of the validator, by its task.
-CSupervisedWork ValidatorWork(const std::string& task, const std::string& pluginPath);
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_VALIDATE_H

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "validator/MemoryFigures.h"
+#include "remote/MemoryFigures.h"
 #include "validator/checks/CheckHelpers.h"
 #include "validator/checks/GroupChecks.h"
 
@@ -59,13 +59,13 @@ CCheckOutcome MemoryGrowth(const std::string& path) {
             Cycle(probe);
         }
         CMemoryFigures start;
-        if (!ReadMemoryFigures(start, missing)) return std::string();
+        if (!probe.ReadFigures(start, missing)) return std::string();
         for (int i = 1; i <= kCycles; ++i) {
             probe.Answers().m_state = i % 4;
             Cycle(probe);
             if (i % kCyclesBetweenReadings != 0) continue;
             CMemoryFigures now;
-            if (!ReadMemoryFigures(now, missing)) return std::string();
+            if (!probe.ReadFigures(now, missing)) return std::string();
             const std::string growth = Growth(start, now, i);
             if (!growth.empty()) return growth;
         }

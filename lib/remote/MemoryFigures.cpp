@@ -1,4 +1,4 @@
-#include "validator/MemoryFigures.h"
+#include "remote/MemoryFigures.h"
 
 #include <cstddef>
 

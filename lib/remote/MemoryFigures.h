@@ -1,8 +1,8 @@
 // The process's own memory, seen three ways, so that a leak shows whichever
 // way it was allocated: through the allocator (the heap), or straight from
 // the system (mmap, VirtualAlloc), which only the process's totals see.
-#ifndef SKILLPLANNER_TOOLS_VALIDATOR_MEMORYFIGURES_H
-#define SKILLPLANNER_TOOLS_VALIDATOR_MEMORYFIGURES_H
+#ifndef SKILLPLANNER_LIB_REMOTE_MEMORYFIGURES_H
+#define SKILLPLANNER_LIB_REMOTE_MEMORYFIGURES_H
 
 #include <cstdint>
 #include <string>
@@ -22,4 +22,4 @@ bool ReadMemoryFigures(CMemoryFigures& figures, std::string& missing);
 // which grows for a long while in any plug-in: that figure tells nothing.
 bool ResidentFigureHolds();
 
-#endif  // SKILLPLANNER_TOOLS_VALIDATOR_MEMORYFIGURES_H
+#endif  // SKILLPLANNER_LIB_REMOTE_MEMORYFIGURES_H

@@ -1,0 +1,348 @@
+#include "remote/CPlayer.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loader/CPluginLibrary.h"
+#include "remote/CPlayerTexts.h"
+#include "remote/CScriptHost.h"
+#include "remote/MemoryFigures.h"
+#include "remote/RemoteFrames.h"
+#include "remote/RequestWire.h"
+#include "remote/Wire.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kJudgeFault = 3;
+// What the reply slot holds once IPC_CREATE returned: a plug-in that kept
+// the pointer and writes through it later is told.
+constexpr std::int32_t kReplyMark = 0x5EC0DE5A;
+
+CScriptHost* g_pScripts = nullptr;
+std::atomic<bool> g_loading{false};
+
+struct CForeignCall {
+    std::int32_t m_code = 0;
+    bool m_outside = false;  // no message ran; else another thread's
+};
+
+class CPlayer : public CScriptContext {
+public:
+    explicit CPlayer(CChannelEnd& channel) : m_channel(channel) {}
+
+    [[noreturn]] void Run();
+    void OnRequest(std::int32_t code, void* wparam, void* lparam);
+    // The entry the script host sends through.
+    void OnScriptMessage(std::int32_t msg, void* wparam, void* lparam);
+
+    IPCProcessMsgFn Entry() const override;
+    void Flush() override;
+    [[noreturn]] void Stop() override;
+
+private:
+    // The judge's next frame; a frame the judge sent out of turn ends the
+    // process, as nothing the plug-in does could make one.
+    CWireReader Next();
+    [[noreturn]] void JudgeFault(const char* what);
+    // To the judge, or into the log while a scripted message plays.
+    void Tell(const CWireWriter& frame);
+    void Send(const std::string& frame) {
+        if (!m_channel.Send(frame)) JudgeFault("a frame longer than the channel");
+    }
+    void PlayMessage(CWireReader& frame);
+    void PlayScript(CWireReader& frame);
+    // Runs one message on the plug-in: the reply slot's value when it
+    // returned, and whether a kept reply pointer was written through.
+    void RunMessage(std::int32_t msg, void* wparam, void* lparam, std::int32_t& reply, bool& late);
+    void TellReturned(std::int32_t reply, bool late);
+    void SendLog(bool last);
+
+    CChannelEnd& m_channel;
+    std::string m_frame;
+    std::unique_ptr<CPluginLibrary> m_library;
+    std::unique_ptr<CPlayerTexts> m_texts;
+    std::int32_t m_reply = 0;
+    bool m_replyMarked = false;
+    int m_depth = 0;
+    std::thread::id m_messageThread;
+    std::mutex m_foreignLock;
+    std::vector<CForeignCall> m_foreign;
+    // While a scripted message plays: the frames for the judge, and the
+    // script host's callback the plug-in's requests go to.
+    bool m_scripted = false;
+    std::vector<std::string> m_log;
+    IPCCallback m_localCallback = nullptr;
+};
+
+CPlayer* g_pPlayer = nullptr;
+
+void IPC_CDECL PlayerCallback(std::int32_t code, void* wparam, void* lparam) { g_pPlayer->OnRequest(code, wparam, lparam); }
+
+void IPC_CDECL ScriptEntry(std::int32_t msg, void* wparam, void* lparam) {
+    g_pPlayer->OnScriptMessage(msg, wparam, lparam);
+}
+
+void CPlayer::JudgeFault(const char* what) {
+    std::fprintf(stderr, "planhost: the player process got %s from the judge\n", what);
+    std::fflush(stderr);
+    _exit(kJudgeFault);
+}
+
+CWireReader CPlayer::Next() {
+    bool damaged = false;
+    const auto never = std::chrono::steady_clock::time_point::max();
+    while (m_channel.Receive(m_frame, never, [] { return false; }, damaged) != EWait::kFrame) {
+        if (damaged) JudgeFault("a frame longer than the channel");
+    }
+    return CWireReader(m_frame);
+}
+
+void CPlayer::Tell(const CWireWriter& frame) {
+    if (m_scripted) {
+        m_log.push_back(frame.Frame());
+    } else {
+        Send(frame.Frame());
+    }
+}
+
+IPCProcessMsgFn CPlayer::Entry() const { return &ScriptEntry; }
+
+void CPlayer::SendLog(bool last) {
+    CWireWriter out;
+    out.U8(kLogFrame);
+    out.Bool(last);
+    out.U32(static_cast<std::uint32_t>(m_log.size()));
+    for (const std::string& frame : m_log) out.Text(frame);
+    m_log.clear();
+    Send(out.Frame());
+}
+
+void CPlayer::Flush() {
+    SendLog(false);
+    CWireReader ack = Next();
+    if (ack.U8() != kAckFrame || !ack.Complete()) JudgeFault("a frame out of turn");
+}
+
+void CPlayer::Stop() {
+    SendLog(true);
+    // The judge ends the process once it judged the log.
+    for (;;) Next();
+}
+
+void CPlayer::Run() {
+    CWireReader setup = Next();
+    const bool guarded = setup.U8() == kSetupFrame && setup.Bool();
+    const std::string path = setup.Text(kMaxFrameBytes);
+    if (!setup.Complete()) JudgeFault("no setup");
+    m_texts = std::make_unique<CPlayerTexts>(guarded, &m_channel.Head().m_guardFault);
+
+    std::string error;
+    g_loading = true;
+    m_library = CPluginLibrary::Open(path, error);
+    g_loading = false;
+    CWireWriter loaded;
+    if (!m_library) {
+        loaded.U8(kLoadFailedFrame);
+        loaded.Text(error);
+        Send(loaded.Frame());
+        // The judge says why; nothing of the plug-in ran.
+        _exit(0);
+    }
+    loaded.U8(kLoadedFrame);
+    Send(loaded.Frame());
+    for (;;) {
+        CWireReader frame = Next();
+        switch (frame.U8()) {
+            case kMessageFrame:
+                PlayMessage(frame);
+                break;
+            case kScriptFrame:
+                PlayScript(frame);
+                break;
+            case kFiguresFrame: {
+                if (!frame.Complete()) JudgeFault("a question that does not read");
+                CMemoryFigures figures;
+                std::string missing;
+                ReadMemoryFigures(figures, missing);
+                CWireWriter out;
+                out.U8(kFigureFrame);
+                out.U64(figures.m_heap);
+                out.U64(figures.m_committed);
+                out.U64(figures.m_resident);
+                out.Text(missing);
+                Send(out.Frame());
+                break;
+            }
+            case kForeignFrame:
+                if (!frame.Complete()) JudgeFault("a question that does not read");
+                TellReturned(m_reply, false);
+                break;
+            case kQuitFrame: {
+                m_library.reset();
+                CWireWriter out;
+                out.U8(kUnloadedFrame);
+                Send(out.Frame());
+                std::cout.flush();
+                std::fflush(nullptr);
+                _exit(0);
+            }
+            default:
+                JudgeFault("a frame out of turn");
+        }
+    }
+}
+
+void CPlayer::RunMessage(std::int32_t msg, void* wparam, void* lparam, std::int32_t& reply, bool& late) {
+    const std::thread::id outer = m_messageThread;
+    m_messageThread = std::this_thread::get_id();
+    ++m_depth;
+    m_texts->BeginMessage();
+    m_library->Entry()(msg, wparam, lparam);
+    m_texts->EndMessage();
+    --m_depth;
+    m_messageThread = outer;
+    reply = m_reply;
+    late = false;
+    if (msg == IPC_CREATE) {
+        m_replyMarked = true;
+    } else if (m_replyMarked && m_reply != kReplyMark) {
+        late = true;
+    }
+    if (m_replyMarked) m_reply = kReplyMark;
+}
+
+void CPlayer::TellReturned(std::int32_t reply, bool late) {
+    CWireWriter out;
+    out.U8(kReturnedFrame);
+    out.I32(reply);
+    out.Bool(late);
+    std::vector<CForeignCall> foreign;
+    {
+        const std::lock_guard<std::mutex> hold(m_foreignLock);
+        foreign.swap(m_foreign);
+    }
+    out.U32(static_cast<std::uint32_t>(foreign.size()));
+    for (const CForeignCall& call : foreign) {
+        out.I32(call.m_code);
+        out.Bool(call.m_outside);
+    }
+    Tell(out);
+}
+
+void CPlayer::PlayMessage(CWireReader& frame) {
+    const std::int32_t msg = frame.I32();
+    const std::uint8_t wshape = frame.U8();
+    const std::uint8_t lshape = frame.U8();
+    if (!frame.Complete() || wshape > kFullRecord || lshape > kFullRecord) JudgeFault("a message that does not read");
+
+    // Records the plug-in ignores are zeroes of the player's own.
+    alignas(16) static unsigned char ignored[64] = {};
+    void* wparam = wshape == kNoRecord ? nullptr : ignored;
+    void* lparam = lshape == kNoRecord ? nullptr : ignored;
+    CreateArgs create{lshape == kFullRecord ? &m_reply : nullptr};
+    SetCallbackArgs callback{wshape == kFullRecord ? &PlayerCallback : nullptr};
+    if (msg == IPC_CREATE && lshape != kNoRecord) {
+        lparam = &create;
+        m_reply = 0;
+    }
+    if (msg == IPC_SET_CALLBACK && wshape != kNoRecord) wparam = &callback;
+    std::int32_t reply = 0;
+    bool late = false;
+    RunMessage(msg, wparam, lparam, reply, late);
+    TellReturned(reply, late);
+}
+
+void CPlayer::PlayScript(CWireReader& frame) {
+    const std::string script = frame.Text(kMaxFrameBytes);
+    if (!frame.Complete() || g_pScripts == nullptr) JudgeFault("a script that does not read");
+    m_scripted = true;
+    if (!g_pScripts->Play(script, *this)) JudgeFault("a script that does not read");
+    m_scripted = false;
+    SendLog(true);
+}
+
+void CPlayer::OnScriptMessage(std::int32_t msg, void* wparam, void* lparam) {
+    // The host's records, with the player's own callback and reply slot in
+    // them, so that what the plug-in does reaches the log.
+    std::int32_t* hostReply = nullptr;
+    CreateArgs create{nullptr};
+    SetCallbackArgs callback{nullptr};
+    if (msg == IPC_CREATE && lparam != nullptr) {
+        hostReply = static_cast<CreateArgs*>(lparam)->pReply;
+        create.pReply = hostReply != nullptr ? &m_reply : nullptr;
+        if (hostReply != nullptr) m_reply = *hostReply;
+        lparam = &create;
+    }
+    if (msg == IPC_SET_CALLBACK && wparam != nullptr) {
+        const IPCCallback given = static_cast<SetCallbackArgs*>(wparam)->pfnCallback;
+        if (given != nullptr) {
+            m_localCallback = given;
+            callback.pfnCallback = &PlayerCallback;
+        }
+        wparam = &callback;
+    }
+    std::int32_t reply = 0;
+    bool late = false;
+    RunMessage(msg, wparam, lparam, reply, late);
+    if (hostReply != nullptr) *hostReply = reply;
+    TellReturned(reply, late);
+}
+
+void CPlayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
+    if (m_depth == 0 || std::this_thread::get_id() != m_messageThread) {
+        const std::lock_guard<std::mutex> hold(m_foreignLock);
+        if (m_foreign.size() < kMaxForeignCalls) m_foreign.push_back({code, m_depth == 0});
+        return;
+    }
+    CWireWriter out;
+    out.U8(kRequestFrame);
+    CPackedRequest packed;
+    // A request past the bounds goes as far as it fits; the judge refuses
+    // it as the broken channel it makes.
+    PackRequest(code, wparam, lparam, *m_texts, out, packed);
+    if (m_scripted) {
+        m_log.push_back(out.Frame());
+        if (m_localCallback != nullptr) m_localCallback(code, wparam, lparam);
+        return;
+    }
+    Send(out.Frame());
+    for (;;) {
+        CWireReader frame = Next();
+        const std::uint8_t kind = frame.U8();
+        if (kind == kMessageFrame) {
+            // Sent by the judge's host from inside its answer.
+            PlayMessage(frame);
+            continue;
+        }
+        if (kind != kAnswerFrame) JudgeFault("a frame out of turn");
+        if (!WriteAnswer(packed, frame, *m_texts)) JudgeFault("an answer that does not read");
+        return;
+    }
+}
+
+}  // namespace
+
+void SetScriptHost(CScriptHost* host) { g_pScripts = host; }
+CScriptHost* ScriptHost() { return g_pScripts; }
+
+bool PlayerIsLoading() { return g_loading; }
+
+void RunPlayer(CChannelEnd& channel) {
+    CPlayer player(channel);
+    g_pPlayer = &player;
+    player.Run();
+}

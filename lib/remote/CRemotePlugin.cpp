@@ -1,0 +1,146 @@
+#include "remote/CRemotePlugin.h"
+
+#include "remote/CChannel.h"
+#include "remote/RemoteFrames.h"
+#include "remote/Wire.h"
+
+namespace {
+
+CRemotePlugin* g_pRemote = nullptr;
+
+}  // namespace
+
+CRemotePlugin::CRemotePlugin(CPlayerLink& link) : m_link(link) { g_pRemote = this; }
+
+CRemotePlugin::~CRemotePlugin() {
+    if (g_pRemote == this) g_pRemote = nullptr;
+}
+
+void IPC_CDECL CRemotePlugin::Entry(std::int32_t msg, void* wparam, void* lparam) {
+    if (g_pRemote != nullptr) g_pRemote->Message(msg, wparam, lparam);
+}
+
+void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
+    std::uint8_t wshape = wparam == nullptr ? kNoRecord : kFullRecord;
+    std::uint8_t lshape = lparam == nullptr ? kNoRecord : kFullRecord;
+    std::int32_t* reply = nullptr;
+    if (msg == IPC_CREATE && lparam != nullptr) {
+        reply = static_cast<CreateArgs*>(lparam)->pReply;
+        if (reply == nullptr) lshape = kNullMember;
+    }
+    if (msg == IPC_SET_CALLBACK && wparam != nullptr) {
+        const IPCCallback callback = static_cast<SetCallbackArgs*>(wparam)->pfnCallback;
+        if (callback == nullptr) wshape = kNullMember;
+        else m_callback = callback;
+    }
+    if (m_depth == 0 && !m_script.empty()) {
+        CWireWriter out;
+        out.U8(kScriptFrame);
+        out.Text(m_script);
+        m_script.clear();
+        m_scripted = true;
+        m_log.clear();
+        m_logAt = 0;
+        m_logLast = false;
+        m_link.Send(out.Frame());
+    } else if (!m_scripted) {
+        CWireWriter out;
+        out.U8(kMessageFrame);
+        out.I32(msg);
+        out.U8(wshape);
+        out.U8(lshape);
+        m_link.Send(out.Frame());
+    }
+    ++m_depth;
+    for (;;) {
+        const std::string frame = NextFrame();
+        CWireReader in(frame);
+        const std::uint8_t kind = in.U8();
+        if (kind == kRequestFrame) {
+            Serve(in);
+            continue;
+        }
+        if (kind != kReturnedFrame) m_link.Damaged("a frame out of turn while a message ran");
+        const std::int32_t value = in.I32();
+        if (reply != nullptr) *reply = value;
+        Returned(msg, in);
+        break;
+    }
+    --m_depth;
+    if (m_depth != 0) return;
+    m_standIns.Clear();
+    if (m_scripted && (m_logAt != m_log.size() || !m_logLast)) {
+        m_link.Damaged("a log that goes on after its message returned");
+    }
+    m_scripted = false;
+}
+
+std::string CRemotePlugin::NextFrame() {
+    if (!m_scripted) return m_link.Receive();
+    while (m_logAt == m_log.size()) {
+        if (m_logLast) m_link.Damaged("a log that ends inside its message");
+        // The log so far is judged: the player may go on.
+        if (!m_log.empty()) {
+            CWireWriter ack;
+            ack.U8(kAckFrame);
+            m_link.Send(ack.Frame());
+        }
+        CWireReader in(m_link.Receive());
+        if (in.U8() != kLogFrame) m_link.Damaged("a frame out of turn while a scripted message ran");
+        m_logLast = in.Bool();
+        const std::uint32_t count = in.Count(4);
+        m_log.clear();
+        m_logAt = 0;
+        for (std::uint32_t i = 0; i < count && in.Ok(); ++i) m_log.push_back(in.Text(kMaxFrameBytes));
+        if (!in.Complete()) m_link.Damaged("a log that does not read");
+    }
+    return m_log[m_logAt++];
+}
+
+void CRemotePlugin::Serve(CWireReader& frame) {
+    std::int32_t code = 0;
+    void* wparam = nullptr;
+    void* lparam = nullptr;
+    if (!m_standIns.Rebuild(frame, code, wparam, lparam) || !frame.Complete()) {
+        m_link.Damaged("a request that does not read");
+    }
+    // The player forwards only calls of the callback it was given, which
+    // stands for the host's.
+    if (m_callback == nullptr) m_link.Damaged("a request before any callback was registered");
+    m_callback(code, wparam, lparam);
+    CWireWriter out;
+    out.U8(kAnswerFrame);
+    if (!m_standIns.PackAnswer(out)) m_link.Damaged("an answer the channel cannot carry");
+    // A scripted message's answers were the player's own.
+    if (!m_scripted) m_link.Send(out.Frame());
+}
+
+void CRemotePlugin::Returned(std::int32_t msg, CWireReader& frame) {
+    const bool late = frame.Bool();
+    const std::uint32_t count = frame.Count(5);
+    if (!frame.Ok() || count > kMaxForeignCalls) m_link.Damaged("a message's return that does not read");
+    struct CCall {
+        std::int32_t m_code;
+        bool m_outside;
+    };
+    CCall calls[kMaxForeignCalls];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        calls[i].m_code = frame.I32();
+        calls[i].m_outside = frame.Bool();
+    }
+    if (!frame.Complete()) m_link.Damaged("a message's return that does not read");
+    if (late && m_lateReply) m_lateReply(msg);
+    if (m_foreign) {
+        for (std::uint32_t i = 0; i < count; ++i) m_foreign(calls[i].m_code, calls[i].m_outside);
+    }
+}
+
+void CRemotePlugin::CollectForeignCalls() {
+    CWireWriter out;
+    out.U8(kForeignFrame);
+    m_link.Send(out.Frame());
+    CWireReader frame(m_link.Receive());
+    if (frame.U8() != kReturnedFrame) m_link.Damaged("a frame out of turn for the foreign calls");
+    frame.I32();
+    Returned(0, frame);
+}
