@@ -1,10 +1,11 @@
 #include "validator/RunCheck.h"
 
-#include "validator/CGuardedTexts.h"
+#include "remote/CGuardedTexts.h"
 
 // The child's result in its note: 'P', 'F' or 'S', then the text.
 CSupervisedWork CheckWork(const CCheck& check, const std::string& pluginPath) {
     return {std::string("check:") + check.m_name, [&check, pluginPath](CChildRecord& record) {
+                MarkGuardFaultsIn(&record.m_workFault);
                 const CCheckOutcome outcome = RunCheckHere(check, pluginPath);
                 record.SetNote((outcome.m_passed ? "P" : outcome.m_skipped ? "S" : "F") + outcome.m_what);
                 return 0;
