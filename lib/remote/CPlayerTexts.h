@@ -2,12 +2,14 @@
 // each text the judge's host lent, known by the judge's token for it, so that
 // the plug-in's give-back reaches the judge as the text it was lent.
 //
-// Plain copies live until the top-level message they were handed over in
-// returns, as a host's would. Guarded copies (the validator's) sit in pages of
-// their own: read-only, the NUL the last byte before a no-access page, and
-// no-access once given back, so that a plug-in that writes into or past a
-// text, or reads it after giving it back, faults at once on any build; the
-// fault is marked where the judge finds it and told as what it was.
+// Plain copies live until the message they were handed over in returns, as a
+// host's would; one given back is spoilt at once (no skill text starts with
+// its bytes) but keeps its address until then. Guarded copies (the
+// validator's, remote/CGuardedTexts.h) sit in pages of their own: read-only,
+// the NUL the last byte before a no-access page, and no-access once given
+// back, so that a plug-in that writes into or past a text, or reads it after
+// giving it back, faults at once on any build; the fault is marked where the
+// judge finds it and told as what it was.
 #ifndef SKILLPLANNER_LIB_REMOTE_CPLAYERTEXTS_H
 #define SKILLPLANNER_LIB_REMOTE_CPLAYERTEXTS_H
 
@@ -29,7 +31,7 @@ public:
     // under key before goes. Throws std::bad_alloc when there is no memory.
     const char* HandOver(const void* key, std::uint64_t token, const std::string& text);
     // The exchange under key ended (its second call answered) or its first
-    // call got no text: the copy goes (guarded: becomes no-access).
+    // call got no text: the copy goes (plain: spoilt; guarded: no-access).
     void GiveBack(const void* key);
     // The judge's token of text, a copy still handed out or given back; 0
     // for any other address.
@@ -44,11 +46,6 @@ private:
     std::unique_ptr<CState> m_state;
 };
 
-// A guard fault ends the process with kGuardFaultStatus plus the fault's
-// number (110 to 114), after storing the number where the judge finds it.
-constexpr int kGuardFaultStatus = 109;
-
-// The FAIL text for a fault's number, or nullptr for any other number.
-const char* GuardFaultText(int fault);
+// A guard fault's exit status and its FAIL text: remote/CGuardedTexts.h.
 
 #endif  // SKILLPLANNER_LIB_REMOTE_CPLAYERTEXTS_H

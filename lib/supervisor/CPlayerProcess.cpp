@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "hostkit/CPluginLost.h"
+#include "remote/CGuardedTexts.h"
 #include "remote/CPlayerTexts.h"
 #include "remote/RemoteFrames.h"
 #include "remote/Wire.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "validator/CGuardedTexts.h"
+#include "remote/CGuardedTexts.h"
 
 namespace {
 

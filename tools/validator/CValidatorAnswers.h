@@ -14,7 +14,7 @@
 #include "hostkit/CHostPlan.h"
 #include "hostkit/CHostSession.h"
 #include "hostkit/CHostWorld.h"
-#include "validator/CGuardedTexts.h"
+#include "remote/CGuardedTexts.h"
 
 // How the host answers the first IPC_GET_ACTION_PLAN call.
 enum class EPlanText {

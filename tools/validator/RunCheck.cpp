@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "hostkit/CPluginLost.h"
-#include "remote/CPlayerTexts.h"
+#include "remote/CGuardedTexts.h"
 #include "validator/CPluginProbe.h"
 
 namespace {

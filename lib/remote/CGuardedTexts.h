@@ -1,12 +1,14 @@
-// The plan texts the validator hands a plug-in, in pages of their own: each
+// Plan texts handed to a plug-in in pages of their own: each
 // read-only, its NUL the last byte before a no-access page, and no-access
 // once the plug-in gives it back. A plug-in that writes into or past a text,
 // or reads it after giving it back, faults at once on any build, and the
 // fault is told as what it was rather than as a crash.
-#ifndef SKILLPLANNER_TOOLS_VALIDATOR_CGUARDEDTEXTS_H
-#define SKILLPLANNER_TOOLS_VALIDATOR_CGUARDEDTEXTS_H
+#ifndef SKILLPLANNER_LIB_REMOTE_CGUARDEDTEXTS_H
+#define SKILLPLANNER_LIB_REMOTE_CGUARDEDTEXTS_H
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -45,11 +47,15 @@ private:
 
 // A guard fault ends the process with kGuardFaultStatus plus the fault's
 // number (110 to 114: unlike a plug-in's usual exits, below the shell's
-// 126). In a supervised child it first marks the number in the record,
-// which is what tells it: a plug-in may exit with any status itself.
+// 126). It first stores the number where MarkGuardFaultsIn said, which is
+// what tells it: a plug-in may exit with any status itself.
 constexpr int kGuardFaultStatus = 109;
+
+// Where the fault handler stores a fault's number before it ends the process
+// (memory the judge reads after the end); null for nowhere.
+void MarkGuardFaultsIn(std::atomic<std::int32_t>* mark);
 
 // The FAIL text for a fault's number, or nullptr for any other number.
 const char* GuardFaultText(int fault);
 
-#endif  // SKILLPLANNER_TOOLS_VALIDATOR_CGUARDEDTEXTS_H
+#endif  // SKILLPLANNER_LIB_REMOTE_CGUARDEDTEXTS_H

@@ -1,12 +1,8 @@
-#include "validator/CGuardedTexts.h"
+#include "remote/CGuardedTexts.h"
 
-#include <atomic>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include "supervisor/CChildRecord.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -19,8 +15,8 @@
 
 namespace {
 
-// What a fault in a guarded text was, from 1: the mark left in a supervised
-// child's record, and the exit status less kGuardFaultStatus.
+// What a fault in a guarded text was, from 1: the number stored in the mark,
+// and the exit status less kGuardFaultStatus.
 enum EFault : int {
     kReadAfterGiveBack = 1,
     kWroteAfterGiveBack,
@@ -58,6 +54,8 @@ constexpr std::size_t kGivenBackBytes = 64u << 20;
 
 CGuardSlot g_slots[kSlots];
 
+std::atomic<std::atomic<std::int32_t>*> g_faultMark{nullptr};
+
 int TakeSlot(const char* base, std::size_t textBytes, std::size_t bytes) {
     for (int i = 0; i < kSlots; ++i) {
         if (g_slots[i].m_begin.load() != 0) continue;
@@ -86,8 +84,8 @@ int Classify(std::uintptr_t address, int write) {
 
 // Runs in the fault handler: a plain store, then the end.
 [[noreturn]] void EndWithFault(int fault) {
-    CChildRecord* record = SupervisedRecord();
-    if (record != nullptr) record->m_workFault.store(fault, std::memory_order_release);
+    std::atomic<std::int32_t>* mark = g_faultMark.load();
+    if (mark != nullptr) mark->store(fault, std::memory_order_release);
 #if defined(_WIN32)
     // Not ExitProcess: the plug-in's DLL would be told to detach.
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(kGuardFaultStatus + fault));
@@ -187,6 +185,8 @@ void Unmap(char* base, std::size_t bytes) { munmap(base, bytes); }
 #endif
 
 }  // namespace
+
+void MarkGuardFaultsIn(std::atomic<std::int32_t>* mark) { g_faultMark = mark; }
 
 CGuardedTexts::CGuardedTexts() { InstallHandler(); }
 
