@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "hostkit/CRelayedException.h"
+#include "hostkit/ExceptionText.h"
 #include "loader/CPluginLibrary.h"
 #include "remote/CPlayerTexts.h"
 #include "remote/CScriptHost.h"
@@ -65,11 +67,20 @@ private:
     }
     void PlayMessage(CWireReader& frame);
     void PlayScript(CWireReader& frame);
-    // Runs one message on the plug-in: the reply slot's value when it
-    // returned, and whether a kept reply pointer was written through.
-    void RunMessage(std::int32_t msg, void* wparam, void* lparam, std::int32_t& reply, bool& late);
-    void TellReturned(std::int32_t reply, bool late);
+    // How one message on the plug-in ended: the reply slot's value, whether
+    // a kept reply pointer was written through, whether an exception left
+    // the entry and its text.
+    struct CReturn {
+        std::int32_t m_reply = 0;
+        bool m_late = false;
+        bool m_thrown = false;
+        std::string m_exception;
+    };
+    CReturn RunMessage(std::int32_t msg, void* wparam, void* lparam);
+    void TellReturned(const CReturn& end);
     void SendLog(bool last);
+    // A scripted message's request, answered by the script host.
+    void AnswerHere(std::int32_t code, void* wparam, void* lparam);
 
     CChannelEnd& m_channel;
     std::string m_frame;
@@ -86,6 +97,7 @@ private:
     bool m_scripted = false;
     std::vector<std::string> m_log;
     IPCCallback m_localCallback = nullptr;
+    std::uint64_t m_lastToken = 0;
 };
 
 CPlayer* g_pPlayer = nullptr;
@@ -189,7 +201,7 @@ void CPlayer::Run() {
             }
             case kForeignFrame:
                 if (!frame.Complete()) JudgeFault("a question that does not read");
-                TellReturned(m_reply, false);
+                TellReturned(CReturn());
                 break;
             case kQuitFrame: {
                 m_library.reset();
@@ -206,30 +218,39 @@ void CPlayer::Run() {
     }
 }
 
-void CPlayer::RunMessage(std::int32_t msg, void* wparam, void* lparam, std::int32_t& reply, bool& late) {
+CPlayer::CReturn CPlayer::RunMessage(std::int32_t msg, void* wparam, void* lparam) {
+    CReturn end;
     const std::thread::id outer = m_messageThread;
     m_messageThread = std::this_thread::get_id();
     ++m_depth;
     m_texts->BeginMessage();
-    m_library->Entry()(msg, wparam, lparam);
+    // Nothing may unwind through the player: the judge tells the exception.
+    try {
+        m_library->Entry()(msg, wparam, lparam);
+    } catch (...) {
+        end.m_thrown = true;
+        end.m_exception = ExceptionText();
+    }
     m_texts->EndMessage();
     --m_depth;
     m_messageThread = outer;
-    reply = m_reply;
-    late = false;
+    end.m_reply = m_reply;
     if (msg == IPC_CREATE) {
         m_replyMarked = true;
     } else if (m_replyMarked && m_reply != kReplyMark) {
-        late = true;
+        end.m_late = true;
     }
     if (m_replyMarked) m_reply = kReplyMark;
+    return end;
 }
 
-void CPlayer::TellReturned(std::int32_t reply, bool late) {
+void CPlayer::TellReturned(const CReturn& end) {
     CWireWriter out;
     out.U8(kReturnedFrame);
-    out.I32(reply);
-    out.Bool(late);
+    out.I32(end.m_reply);
+    out.Bool(end.m_late);
+    out.Bool(end.m_thrown);
+    out.Text(end.m_exception);
     std::vector<CForeignCall> foreign;
     {
         const std::lock_guard<std::mutex> hold(m_foreignLock);
@@ -260,10 +281,7 @@ void CPlayer::PlayMessage(CWireReader& frame) {
         m_reply = 0;
     }
     if (msg == IPC_SET_CALLBACK && wshape != kNoRecord) wparam = &callback;
-    std::int32_t reply = 0;
-    bool late = false;
-    RunMessage(msg, wparam, lparam, reply, late);
-    TellReturned(reply, late);
+    TellReturned(RunMessage(msg, wparam, lparam));
 }
 
 void CPlayer::PlayScript(CWireReader& frame) {
@@ -295,11 +313,22 @@ void CPlayer::OnScriptMessage(std::int32_t msg, void* wparam, void* lparam) {
         }
         wparam = &callback;
     }
-    std::int32_t reply = 0;
-    bool late = false;
-    RunMessage(msg, wparam, lparam, reply, late);
-    if (hostReply != nullptr) *hostReply = reply;
-    TellReturned(reply, late);
+    const CReturn end = RunMessage(msg, wparam, lparam);
+    if (hostReply != nullptr) *hostReply = end.m_reply;
+    TellReturned(end);
+    // The script host tells it as it would tell the plug-in's own.
+    if (end.m_thrown) throw CRelayedException{end.m_exception};
+}
+
+void CPlayer::AnswerHere(std::int32_t code, void* wparam, void* lparam) {
+    if (m_localCallback == nullptr) return;
+    // A plan text the script host lends gets the number the judge's host
+    // gives the same text when it plays the log.
+    const char** slot = nullptr;
+    if (code == IPC_GET_ACTION_PLAN && lparam != nullptr) slot = static_cast<PlanTextArgs*>(lparam)->ppText;
+    const char* before = slot != nullptr ? *slot : nullptr;
+    m_localCallback(code, wparam, lparam);
+    if (slot != nullptr && *slot != before && *slot != nullptr) m_texts->Adopt(*slot, ++m_lastToken);
 }
 
 void CPlayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
@@ -316,7 +345,7 @@ void CPlayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     PackRequest(code, wparam, lparam, *m_texts, out, packed);
     if (m_scripted) {
         m_log.push_back(out.Frame());
-        if (m_localCallback != nullptr) m_localCallback(code, wparam, lparam);
+        AnswerHere(code, wparam, lparam);
         return;
     }
     Send(out.Frame());
@@ -342,7 +371,15 @@ CScriptHost* ScriptHost() { return g_pScripts; }
 bool PlayerIsLoading() { return g_loading; }
 
 void RunPlayer(CChannelEnd& channel) {
-    CPlayer player(channel);
-    g_pPlayer = &player;
-    player.Run();
+    // Whatever goes wrong here ends the process: never may the player's
+    // process return into the code of the judge it was forked from.
+    try {
+        CPlayer player(channel);
+        g_pPlayer = &player;
+        player.Run();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "planhost: the player process failed\n");
+    std::fflush(stderr);
+    _exit(kJudgeFault);
 }

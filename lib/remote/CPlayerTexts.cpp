@@ -34,6 +34,7 @@ struct CPlayerTexts::CState {
     std::deque<const char*> m_guardedGivenBack;  // oldest first
     // Every copy's address the plug-in may still hand back, with its token.
     std::map<const char*, std::uint64_t> m_tokens;
+    std::vector<const char*> m_adopted;
     int m_level = 0;
 
     void Forget(const char* text) { m_tokens.erase(text); }
@@ -101,6 +102,11 @@ void CPlayerTexts::GiveBack(const void* key) {
     state.m_plainHeld.erase(held);
 }
 
+void CPlayerTexts::Adopt(const char* text, std::uint64_t token) {
+    m_state->m_tokens[text] = token;
+    m_state->m_adopted.push_back(text);
+}
+
 std::uint64_t CPlayerTexts::TokenOf(const char* text) const {
     const auto found = m_state->m_tokens.find(text);
     return found != m_state->m_tokens.end() ? found->second : 0;
@@ -134,4 +140,7 @@ void CPlayerTexts::EndMessage() {
         }
     }
     state.m_plainGivenBack = std::move(kept);
+    if (state.m_level != 0) return;
+    for (const char* text : state.m_adopted) state.Forget(text);
+    state.m_adopted.clear();
 }

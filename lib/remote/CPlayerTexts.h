@@ -33,6 +33,10 @@ public:
     // The exchange under key ended (its second call answered) or its first
     // call got no text: the copy goes (plain: spoilt; guarded: no-access).
     void GiveBack(const void* key);
+    // A text the player's script host handed over itself, known from now on
+    // by token, the number the judge gives it too (texts are numbered in
+    // the order they are lent), until no message is going on.
+    void Adopt(const char* text, std::uint64_t token);
     // The judge's token of text, a copy still handed out or given back; 0
     // for any other address.
     std::uint64_t TokenOf(const char* text) const;

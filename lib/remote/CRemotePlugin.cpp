@@ -1,8 +1,11 @@
 #include "remote/CRemotePlugin.h"
 
+#include "hostkit/CRelayedException.h"
 #include "remote/CChannel.h"
 #include "remote/RemoteFrames.h"
 #include "remote/Wire.h"
+
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,7 @@ void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
         if (callback == nullptr) wshape = kNullMember;
         else m_callback = callback;
     }
+    if (m_depth == 0) Settle();
     if (m_depth == 0 && !m_script.empty()) {
         CWireWriter out;
         out.U8(kScriptFrame);
@@ -42,6 +46,7 @@ void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
         m_log.clear();
         m_logAt = 0;
         m_logLast = false;
+        m_logHandedOver = false;
         m_link.Send(out.Frame());
     } else if (!m_scripted) {
         CWireWriter out;
@@ -67,24 +72,30 @@ void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
         break;
     }
     --m_depth;
-    if (m_depth != 0) return;
-    m_standIns.Clear();
-    if (m_scripted && (m_logAt != m_log.size() || !m_logLast)) {
-        m_link.Damaged("a log that goes on after its message returned");
+    if (m_depth == 0) {
+        m_standIns.Clear();
+        if (m_scripted && m_logAt != m_log.size()) m_link.Damaged("a log that goes on after its message returned");
+        // A log not ended yet waits for the host's judgment of the return
+        // (Settle).
+        m_scripted = false;
     }
-    m_scripted = false;
+    if (m_thrown) {
+        m_thrown = false;
+        throw CRelayedException{std::exchange(m_exception, std::string())};
+    }
 }
 
 std::string CRemotePlugin::NextFrame() {
     if (!m_scripted) return m_link.Receive();
     while (m_logAt == m_log.size()) {
         if (m_logLast) m_link.Damaged("a log that ends inside its message");
-        // The log so far is judged: the player may go on.
-        if (!m_log.empty()) {
+        // The log handed over so far is judged: the player may go on.
+        if (m_logHandedOver) {
             CWireWriter ack;
             ack.U8(kAckFrame);
             m_link.Send(ack.Frame());
         }
+        m_logHandedOver = true;
         CWireReader in(m_link.Receive());
         if (in.U8() != kLogFrame) m_link.Damaged("a frame out of turn while a scripted message ran");
         m_logLast = in.Bool();
@@ -117,6 +128,8 @@ void CRemotePlugin::Serve(CWireReader& frame) {
 
 void CRemotePlugin::Returned(std::int32_t msg, CWireReader& frame) {
     const bool late = frame.Bool();
+    m_thrown = frame.Bool();
+    m_exception = frame.Text(kMaxWireText);
     const std::uint32_t count = frame.Count(5);
     if (!frame.Ok() || count > kMaxForeignCalls) m_link.Damaged("a message's return that does not read");
     struct CCall {
@@ -135,7 +148,21 @@ void CRemotePlugin::Returned(std::int32_t msg, CWireReader& frame) {
     }
 }
 
+void CRemotePlugin::Settle() {
+    if (!m_logHandedOver || m_logLast) return;
+    CWireWriter ack;
+    ack.U8(kAckFrame);
+    m_link.Send(ack.Frame());
+    CWireReader in(m_link.Receive());
+    m_logHandedOver = false;
+    if (in.U8() != kLogFrame || !in.Bool() || in.Count(4) != 0 || !in.Complete()) {
+        m_link.Damaged("a log that goes on after its message returned");
+    }
+    m_logLast = true;
+}
+
 void CRemotePlugin::CollectForeignCalls() {
+    Settle();
     CWireWriter out;
     out.U8(kForeignFrame);
     m_link.Send(out.Frame());
@@ -143,4 +170,5 @@ void CRemotePlugin::CollectForeignCalls() {
     if (frame.U8() != kReturnedFrame) m_link.Damaged("a frame out of turn for the foreign calls");
     frame.I32();
     Returned(0, frame);
+    m_thrown = false;
 }

@@ -47,6 +47,11 @@ public:
     // script (CScriptHost).
     void SetScript(std::string script) { m_script = std::move(script); }
 
+    // A scripted message's player that handed its log over after the
+    // message returned waits for the judge's judgment of the return: done,
+    // it ends its log. Called before anything else is sent to the player.
+    void Settle();
+
     // Between messages: has the player tell the calls made since the last
     // message returned, through OnForeignCall.
     void CollectForeignCalls();
@@ -72,6 +77,10 @@ private:
     std::vector<std::string> m_log;
     std::size_t m_logAt = 0;
     bool m_logLast = false;
+    bool m_logHandedOver = false;  // a part of the log came: the next waits for an ack
+    // The message that just returned let an exception out: thrown again.
+    bool m_thrown = false;
+    std::string m_exception;
 };
 
 #endif  // SKILLPLANNER_LIB_REMOTE_CREMOTEPLUGIN_H

@@ -67,8 +67,12 @@ struct CStandInState {
     CStandInArena m_arena;  // the message's
     std::map<CKey, CStandIn> m_keys;
     std::deque<CRequest> m_requests;  // rebuilt, not packed yet: the innermost last
-    std::set<std::uint64_t> m_issued;
+    // The texts lent, by their tokens: numbered in the order they were lent,
+    // so that a player that answers a scripted message itself numbers them
+    // as the judge does.
+    std::map<std::uint64_t, const char*> m_issued;
     std::deque<std::uint64_t> m_issuedOrder;  // oldest first
+    std::uint64_t m_lastToken = 0;
 
     std::size_t Bytes() const {
         std::size_t bytes = m_arena.Bytes();
@@ -272,9 +276,8 @@ private:
         const std::uint8_t what = m_frame.U8();
         if (what == kSlotNull) return nullptr;
         const std::uint64_t value = m_frame.U64();
-        if (what == kSlotToken && m_state.m_issued.count(value) != 0) {
-            return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(value));
-        }
+        const auto issued = m_state.m_issued.find(value);
+        if (what == kSlotToken && issued != m_state.m_issued.end()) return issued->second;
         if (what != kSlotToken && what != kSlotForeign) m_frame.Fail();
         return static_cast<const char*>(StandIn(true, what == kSlotToken ? kForeignToken : kForeign, value, 1));
     }
@@ -411,11 +414,12 @@ bool CStandIns::PackAnswer(CWireWriter& out) {
                 } else if (text == nullptr) {
                     out.U8(kSlotCleared);
                 } else {
-                    const std::uint64_t token = KeyOf(text);
+                    const std::uint64_t token = ++state.m_lastToken;
                     out.U8(kSlotText);
                     out.U64(token);
                     out.Bytes(text, std::strlen(text));
-                    if (state.m_issued.insert(token).second) state.m_issuedOrder.push_back(token);
+                    state.m_issued[token] = text;
+                    state.m_issuedOrder.push_back(token);
                 }
                 break;
             }

@@ -22,6 +22,7 @@ enum EFrame : std::uint8_t {
     kLoadFailedFrame = 'E',  // why it could not be: text
     kRequestFrame = 'R',     // the request (RequestWire)
     kReturnedFrame = 'D',    // IPC_CREATE's reply: i32; written through a kept reply pointer since: bool;
+                             // an exception left the entry: bool, its text (ExceptionText's);
                              // the foreign calls: count, then code: i32, outside: bool each
     kLogFrame = 'O',         // a scripted message's frames: the last: bool; count, then each as text
     kFigureFrame = 'G',      // heap, committed, resident: u64 each, with a bool each for "known"; threads: i32

@@ -216,7 +216,7 @@ void CReplayer::Over(int status) {
 void CReplayer::AtTheEnd() {
     m_note = (m_endReproducible ? kEndMark : kStopMark) + ("at " + Place()) + ", after request " +
              std::to_string(m_request) + " of it, where the recording ends (" + m_endReason + ")";
-    if (m_settings.m_atTheEnd) m_settings.m_atTheEnd();
+    if (m_settings.m_reached) m_settings.m_reached();
 }
 
 void CReplayer::PastTheEnd(long long after, const std::string& how) {
@@ -228,6 +228,7 @@ void CReplayer::PastTheEnd(long long after, const std::string& how) {
 void CReplayer::Differs(const std::string& expected, const std::string& actual) {
     m_abandoned = true;
     ++m_differing;
+    if (m_settings.m_reached) m_settings.m_reached();
     if (m_differing > 1 || m_settings.m_quiet) return;
     std::size_t column = 0;
     if (expected != kEndOfMessage && actual != kEndOfMessage) {

@@ -38,11 +38,12 @@ struct CReplaySettings {
     CSessionProgress* m_progress = nullptr;  // published as the replay goes; may be null
     // The player's copy (ReplayScript.h): says nothing, ends the replay
     // inside a message through m_over instead of CReplayOver (it may not
-    // unwind through the plug-in), and tells m_atTheEnd where the recording
-    // ends.
+    // unwind through the plug-in), and tells m_reached each point the judge
+    // must know the plug-in reached before it goes on: where the recording
+    // ends, and a message's first difference.
     bool m_quiet = false;
     std::function<void(int status)> m_over;
-    std::function<void()> m_atTheEnd;
+    std::function<void()> m_reached;
 };
 
 // The replay is over while the plug-in is inside a message (it went past the

@@ -127,6 +127,7 @@ int Replay(const CReplayOptions& options, const CSupervision& supervision) {
             throw;
         }
         if (status == kExitBadInput) return status;
+        remote.Settle();
         player.Finish();
         return status;
     } catch (const CPluginLost&) {

@@ -163,7 +163,7 @@ bool CReplayScriptHost::Play(const std::string& script, CScriptContext& context)
         // judge's needs no more of the log then, or all of it.
         settings.m_countDifferences = true;
         settings.m_over = [this](int) { m_context->Stop(); };
-        settings.m_atTheEnd = [this] { m_context->Flush(); };
+        settings.m_reached = [this] { m_context->Flush(); };
         m_replayer = std::make_unique<CReplayer>(context.Entry(), settings);
     }
     if (!endReason.empty()) m_replayer->SetEnd(endReason, reproducible);
