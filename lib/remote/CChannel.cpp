@@ -27,9 +27,10 @@ constexpr std::size_t kHeadBytes = 4096;
 constexpr std::size_t kRegionBytes = kHeadBytes + 2 * kMaxFrameBytes;
 static_assert(sizeof(CChannelHead) <= kHeadBytes, "the head fits its page");
 
-// About 20 microseconds of looking before sleeping: longer than a plug-in's
-// or a host's answer to one request takes, far shorter than a scheduler's
-// time slice. On one CPU the other side cannot run while this one spins:
+// About 5 microseconds of looking before sleeping: longer than a plug-in's
+// or a host's answer to one request takes (--validate's memory check makes
+// some 50,000), shorter than a replayed message's log, whose wait a longer
+// spin only wastes. On one CPU the other side cannot run while this one spins:
 // no spinning there.
 int Spins() {
     static const int spins = [] {
@@ -44,7 +45,7 @@ int Spins() {
         CPU_ZERO(&set);
         const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 #endif
-        return cpus > 1 ? 4000 : 0;
+        return cpus > 1 ? 1000 : 0;
     }();
     return spins;
 }

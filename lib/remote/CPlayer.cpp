@@ -95,7 +95,8 @@ private:
     // While a scripted message plays: the frames for the judge, and the
     // script host's callback the plug-in's requests go to.
     bool m_scripted = false;
-    std::vector<std::string> m_log;
+    CWireWriter m_log;  // each frame counted
+    std::uint32_t m_logFrames = 0;
     IPCCallback m_localCallback = nullptr;
     std::uint64_t m_lastToken = 0;
 };
@@ -125,7 +126,8 @@ CWireReader CPlayer::Next() {
 
 void CPlayer::Tell(const CWireWriter& frame) {
     if (m_scripted) {
-        m_log.push_back(frame.Frame());
+        m_log.Text(frame.Frame());
+        ++m_logFrames;
     } else {
         Send(frame.Frame());
     }
@@ -137,9 +139,10 @@ void CPlayer::SendLog(bool last) {
     CWireWriter out;
     out.U8(kLogFrame);
     out.Bool(last);
-    out.U32(static_cast<std::uint32_t>(m_log.size()));
-    for (const std::string& frame : m_log) out.Text(frame);
-    m_log.clear();
+    out.U32(m_logFrames);
+    out.Append(m_log);
+    m_log.Clear();
+    m_logFrames = 0;
     Send(out.Frame());
 }
 
@@ -344,7 +347,8 @@ void CPlayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
     // it as the broken channel it makes.
     PackRequest(code, wparam, lparam, *m_texts, out, packed);
     if (m_scripted) {
-        m_log.push_back(out.Frame());
+        m_log.Text(out.Frame());
+        ++m_logFrames;
         AnswerHere(code, wparam, lparam);
         return;
     }

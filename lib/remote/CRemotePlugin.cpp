@@ -58,8 +58,7 @@ void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
     }
     ++m_depth;
     for (;;) {
-        const std::string frame = NextFrame();
-        CWireReader in(frame);
+        CWireReader in = NextFrame();
         const std::uint8_t kind = in.U8();
         if (kind == kRequestFrame) {
             Serve(in);
@@ -85,8 +84,8 @@ void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
     }
 }
 
-std::string CRemotePlugin::NextFrame() {
-    if (!m_scripted) return m_link.Receive();
+CWireReader CRemotePlugin::NextFrame() {
+    if (!m_scripted) return CWireReader(m_link.Receive());
     while (m_logAt == m_log.size()) {
         if (m_logLast) m_link.Damaged("a log that ends inside its message");
         // The log handed over so far is judged: the player may go on.
@@ -96,13 +95,16 @@ std::string CRemotePlugin::NextFrame() {
             m_link.Send(ack.Frame());
         }
         m_logHandedOver = true;
-        CWireReader in(m_link.Receive());
+        // Kept while its frames are played: the channel's copy goes with the
+        // next frame received.
+        m_logBytes = m_link.Receive();
+        CWireReader in(m_logBytes);
         if (in.U8() != kLogFrame) m_link.Damaged("a frame out of turn while a scripted message ran");
         m_logLast = in.Bool();
         const std::uint32_t count = in.Count(4);
         m_log.clear();
         m_logAt = 0;
-        for (std::uint32_t i = 0; i < count && in.Ok(); ++i) m_log.push_back(in.Text(kMaxFrameBytes));
+        for (std::uint32_t i = 0; i < count && in.Ok(); ++i) m_log.push_back(in.Part(kMaxFrameBytes));
         if (!in.Complete()) m_link.Damaged("a log that does not read");
     }
     return m_log[m_logAt++];

@@ -24,6 +24,7 @@
 
 #include "remote/CPlayerLink.h"
 #include "remote/RequestWire.h"
+#include "remote/Wire.h"
 #include "skillplanner/ipc.h"
 
 class CRemotePlugin {
@@ -62,7 +63,7 @@ private:
     void Message(std::int32_t msg, void* wparam, void* lparam);
     // The player's next frame: from the channel, or from the log of the
     // scripted message under way.
-    std::string NextFrame();
+    CWireReader NextFrame();
     void Serve(CWireReader& frame);
     void Returned(std::int32_t msg, CWireReader& frame);
 
@@ -74,7 +75,8 @@ private:
     LateReplyFn m_lateReply;
     std::string m_script;
     bool m_scripted = false;
-    std::vector<std::string> m_log;
+    std::string m_logBytes;
+    std::vector<CWireReader> m_log;
     std::size_t m_logAt = 0;
     bool m_logLast = false;
     bool m_logHandedOver = false;  // a part of the log came: the next waits for an ack

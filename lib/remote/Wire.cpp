@@ -2,12 +2,18 @@
 
 #include <cstring>
 
+// One append a value: a replayed cycle writes and reads some thousand of
+// them on each side, which a byte at a time made the replay's largest cost.
 void CWireWriter::U32(std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(value >> (8 * i)));
+    char bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+    m_bytes.append(bytes, 4);
 }
 
 void CWireWriter::U64(std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) U8(static_cast<std::uint8_t>(value >> (8 * i)));
+    char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+    m_bytes.append(bytes, 8);
 }
 
 void CWireWriter::Bytes(const void* bytes, std::size_t size) {
@@ -15,37 +21,28 @@ void CWireWriter::Bytes(const void* bytes, std::size_t size) {
     m_bytes.append(static_cast<const char*>(bytes), size);
 }
 
-bool CWireReader::Take(void* out, std::size_t size) {
-    if (!m_ok || m_size - m_at < size) {
-        m_ok = false;
-        std::memset(out, 0, size);
-        return false;
-    }
-    std::memcpy(out, m_bytes + m_at, size);
-    m_at += size;
-    return true;
-}
-
 std::uint8_t CWireReader::U8() {
-    unsigned char byte = 0;
-    Take(&byte, 1);
-    return byte;
+    if (!m_ok || m_at == m_size) {
+        m_ok = false;
+        return 0;
+    }
+    return static_cast<std::uint8_t>(m_bytes[m_at++]);
 }
 
 std::uint32_t CWireReader::U32() {
-    unsigned char bytes[4];
-    Take(bytes, 4);
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
+    if (!m_ok || m_size - m_at < 4) {
+        m_ok = false;
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes + m_at);
+    m_at += 4;
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 std::uint64_t CWireReader::U64() {
-    unsigned char bytes[8];
-    Take(bytes, 8);
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
+    const std::uint64_t low = U32();
+    return low | static_cast<std::uint64_t>(U32()) << 32;
 }
 
 bool CWireReader::Bool() {
@@ -73,4 +70,15 @@ std::uint32_t CWireReader::Count(std::size_t entryBytes) {
         return 0;
     }
     return count;
+}
+
+CWireReader CWireReader::Part(std::size_t limit) {
+    const std::uint32_t size = U32();
+    if (!m_ok || size > limit || m_size - m_at < size) {
+        m_ok = false;
+        return CWireReader(m_bytes, 0);
+    }
+    CWireReader part(m_bytes + m_at, size);
+    m_at += size;
+    return part;
 }

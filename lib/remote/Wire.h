@@ -20,6 +20,9 @@ public:
     void Bytes(const void* bytes, std::size_t size);
     void Text(const std::string& text) { Bytes(text.data(), text.size()); }
 
+    // Another writer's bytes as they are, no count.
+    void Append(const CWireWriter& other) { m_bytes += other.m_bytes; }
+
     const std::string& Frame() const { return m_bytes; }
     void Clear() { m_bytes.clear(); }
 
@@ -41,6 +44,8 @@ public:
     bool Bool();
     // Fails the frame for a count above limit.
     std::string Text(std::size_t limit);
+    // The same, as a place in the frame: no copy.
+    CWireReader Part(std::size_t limit);
     // A count of entries that follow, each at least entryBytes long: fails
     // the frame for a count the rest of the frame cannot hold, so that no
     // reader allocates for entries that are not there.
@@ -52,8 +57,6 @@ public:
     void Fail() { m_ok = false; }
 
 private:
-    bool Take(void* out, std::size_t size);
-
     const char* m_bytes;
     std::size_t m_size;
     std::size_t m_at = 0;
