@@ -12,9 +12,11 @@
 // Windows: the job is the whole hold, and wine (8.0) keeps it as Windows
 // does: a job that kills its processes when its last handle closes, no
 // breakaway (CREATE_BREAKAWAY_FROM_JOB refused), its count of active
-// processes, TerminateJobObject. Neither keeps a process of the same user
-// from opening the judge itself (to suspend it, say): the judge's process
-// has the user's default access list.
+// processes, TerminateJobObject. GuardJudge gives the judge's process an
+// access list that keeps a process of the same user from suspending,
+// debugging, reading or writing it; wine keeps it too, but lets the owner
+// change the list (Windows does not, given the OWNER RIGHTS entry), so under
+// wine a player that rewrites the list first still gets through.
 #ifndef SKILLPLANNER_LIB_SUPERVISOR_CPLAYERPROCESSES_H
 #define SKILLPLANNER_LIB_SUPERVISOR_CPLAYERPROCESSES_H
 
@@ -25,8 +27,9 @@
 // In the judge's process, before its first player starts. Linux: the judge
 // becomes the reaper of every orphan its players leave, and no process of
 // the same user may read or write its memory (not dumpable; a process with
-// CAP_SYS_PTRACE, root's, still may). False and why when the system refused.
-// Windows: nothing (see above).
+// CAP_SYS_PTRACE, root's, still may). Windows: other processes of the user
+// may only wait for the judge, ask its name and end it (see above). False
+// and why when the system refused.
 bool GuardJudge(std::string& why);
 
 // In the player's process, first thing (Linux: right after the fork, before

@@ -1,19 +1,55 @@
 #include "supervisor/CPlayerProcesses.h"
 
 #include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
 std::string LastErrorText(const char* what) { return std::string(what) + ": error " + std::to_string(GetLastError()); }
 
+std::string ToHex(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%lX", static_cast<unsigned long>(value));
+    return text;
+}
+
 }  // namespace
 
-// Nothing to do: no process of the user's is kept out of the judge by
-// anything the judge could set on itself (the owner of a process may always
-// change its access list); the job holds the player's processes.
-bool GuardJudge(std::string& /*why*/) { return true; }
+// The judge's process gets an access list of its own: a process of the same
+// user may wait for it, ask its name and end it (a user's Task Manager
+// still can), but not suspend, debug, read or write it. The ACE for OWNER
+// RIGHTS takes away what an owner gets without asking, the right to change
+// that list (wine grants it all the same).
+bool GuardJudge(std::string& why) {
+    constexpr DWORD kOthersMay = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE;
+    const std::string descriptor = "D:P(A;;0x" + ToHex(kOthersMay) + ";;;OW)";
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptor.c_str(), SDDL_REVISION_1, &security,
+                                                              nullptr)) {
+        why = LastErrorText("cannot make the judge's access list");
+        return false;
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL list = nullptr;
+    DWORD error = ERROR_INVALID_SECURITY_DESCR;
+    if (GetSecurityDescriptorDacl(security, &present, &list, &defaulted)) {
+        error = SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                list, nullptr);
+    }
+    LocalFree(security);
+    if (error != ERROR_SUCCESS) {
+        why = "cannot close the judge's process to other processes: error " + std::to_string(error);
+        return false;
+    }
+    return true;
+}
 
 // Nothing to do: a Windows process has no signals to send, and what could
 // end or outlive the run is held by the job the judge put the player in

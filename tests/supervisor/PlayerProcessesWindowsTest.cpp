@@ -34,6 +34,43 @@ DWORD PidIn(const std::string& path) {
     return static_cast<DWORD>(pid);
 }
 
+// process_helper's exit status with the arguments given, after at most 30 s.
+DWORD RunHelper(const std::string& arguments) {
+    std::string commandLine = std::string("\"") + PROCESS_HELPER + "\" " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION helper{};
+    if (!CreateProcessA(PROCESS_HELPER, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &helper)) {
+        return 99;
+    }
+    WaitForSingleObject(helper.hProcess, 30000);
+    DWORD code = 99;
+    GetExitCodeProcess(helper.hProcess, &code);
+    CloseHandle(helper.hThread);
+    CloseHandle(helper.hProcess);
+    return code;
+}
+
+// Another process of the user's may open a process of the user's to
+// suspend or read it, unless it is a guarded judge.
+TEST(PlayerProcesses, GuardedJudgeCannotBeSuspendedOrRead) {
+    std::string commandLine = std::string("\"") + PROCESS_HELPER + "\" sleep 30";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION unguarded{};
+    ASSERT_TRUE(CreateProcessA(PROCESS_HELPER, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &unguarded));
+    EXPECT_EQ(RunHelper("open " + std::to_string(unguarded.dwProcessId)), 1u);
+    TerminateProcess(unguarded.hProcess, 0);
+    CloseHandle(unguarded.hThread);
+    CloseHandle(unguarded.hProcess);
+
+    std::string why;
+    ASSERT_TRUE(GuardJudge(why)) << why;
+    EXPECT_EQ(RunHelper("open " + std::to_string(GetCurrentProcessId())), 0u);
+}
+
 TEST(PlayerProcesses, GrandchildIsCountedAndEnded) {
     std::string why;
     ASSERT_TRUE(GuardJudge(why)) << why;
