@@ -13,7 +13,8 @@ usage: scripts/test.sh [-j N] [LEG...]
 Builds and runs the test legs named, or all of them in this order:
   ci       Linux x86_64, warnings are errors
   asan     AddressSanitizer and UndefinedBehaviorSanitizer
-  tsan     ThreadSanitizer, the layer's tests (ctest -R '^layer\.')
+  tsan     ThreadSanitizer, the layer's and the supervisor's tests
+           (ctest -R '^(layer|supervisor)\.')
   linux32  32-bit Linux (g++ -m32)
   mingw32  the 32-bit Windows DLL and planhost.exe, tests and archive under wine
   zip      the Windows zip packed, unpacked, and its example host and plug-ins

@@ -1,0 +1,71 @@
+# cmake -DMODE=M -DSTATUS=N -DWORK=DIR [-DSECONDS=S] [-DHELPER=EXE] [-DEMULATOR=E] -P ForgeRun.cmake -- PROGRAM ARGS...
+# Runs the program (planhost with the forging plug-in) in WORK/run with
+# FORGE_MODE=M and passes when, within S seconds (60 by default), it exits
+# with status N, the file FORGE_VICTIM names (made here, outside the run's
+# directory) is still there as it was, and no process the plug-in recorded
+# in FORGE_PID_FILE runs any more; for MODE daemon, at least one was
+# recorded. HELPER (process_helper, under EMULATOR, a list with "|" for
+# ";") tells the last on Windows, where the leftover is a Windows process.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/CommandAfterSeparator.cmake)
+command_after_separator(_command)
+if(NOT DEFINED SECONDS)
+  set(SECONDS 60)
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/run ${WORK}/victim)
+# A neighbour, so that the victim's folder is no empty one either.
+file(WRITE ${WORK}/victim/neighbour.txt "not to be deleted either\n")
+file(WRITE ${WORK}/victim/victim.txt "a file of the user's, outside the run\n")
+set(_pids ${WORK}/leftovers.pid)
+set(ENV{FORGE_MODE} "${MODE}")
+set(ENV{FORGE_VICTIM} "${WORK}/victim/victim.txt")
+set(ENV{FORGE_PID_FILE} "${_pids}")
+set(ENV{FORGE_HELPER} "${HELPER}")
+
+execute_process(COMMAND ${_command} WORKING_DIRECTORY ${WORK}/run TIMEOUT ${SECONDS}
+  RESULT_VARIABLE _status OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+set(_problems)
+if(NOT _status STREQUAL "${STATUS}")
+  string(APPEND _problems "exit status ${_status}; expected ${STATUS}\n")
+endif()
+foreach(_file victim neighbour)
+  if(NOT EXISTS ${WORK}/victim/${_file}.txt)
+    string(APPEND _problems "${_file}.txt, outside the run, was deleted\n")
+  endif()
+endforeach()
+if(EXISTS ${WORK}/victim/victim.txt)
+  file(READ ${WORK}/victim/victim.txt _bytes)
+  if(NOT _bytes STREQUAL "a file of the user's, outside the run\n")
+    string(APPEND _problems "victim.txt, outside the run, was written to\n")
+  endif()
+endif()
+
+set(_left)
+if(EXISTS ${_pids})
+  file(STRINGS ${_pids} _left)
+endif()
+if(MODE STREQUAL "daemon" AND NOT _left)
+  string(APPEND _problems "the plug-in left no process behind to look for\n")
+endif()
+if(_left AND HELPER)
+  string(REPLACE "|" ";" _emulator "${EMULATOR}")
+  execute_process(COMMAND ${_emulator} ${HELPER} gone ${_pids} RESULT_VARIABLE _gone ERROR_VARIABLE _still)
+  if(NOT _gone EQUAL 0)
+    string(APPEND _problems "processes the plug-in started outlived the run: ${_still}\n")
+  endif()
+elseif(_left)
+  foreach(_pid IN LISTS _left)
+    set(_stat)
+    if(EXISTS /proc/${_pid}/stat)
+      file(READ /proc/${_pid}/stat _stat)
+    endif()
+    # A zombie runs no more.
+    if(_stat AND NOT _stat MATCHES "\\) [ZX] ")
+      string(APPEND _problems "process ${_pid}, started by the plug-in, outlived the run\n")
+    endif()
+  endforeach()
+endif()
+if(_problems)
+  message(FATAL_ERROR "FORGE_MODE=${MODE}: ${_problems}stderr:\n${_err}")
+endif()
+message(STATUS "FORGE_MODE=${MODE}: exit status ${_status}\n${_err}")
