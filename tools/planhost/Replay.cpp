@@ -115,6 +115,7 @@ int Replay(const CReplayOptions& options, const CSupervision& supervision) {
             return kExitBadInput;
         }
         CRemotePlugin remote(player);
+        const int threadsBefore = player.Threads();
         CReplayer replayer(&CRemotePlugin::Entry, settings);
         remote.OnForeignCall([&replayer](std::int32_t, bool) { replayer.Stray(); });
         int status = kExitOk;
@@ -128,6 +129,13 @@ int Replay(const CReplayOptions& options, const CSupervision& supervision) {
         }
         if (status == kExitBadInput) return status;
         remote.Settle();
+        // The plug-in has no threads or processes of its own: one still
+        // running at the end is no match, whatever the messages did.
+        const std::string left = player.WhatIsLeft(threadsBefore);
+        if (!left.empty()) {
+            std::cerr << Prefix(options) << left << '\n';
+            status = kExitBroken;
+        }
         player.Finish();
         return status;
     } catch (const CPluginLost&) {
