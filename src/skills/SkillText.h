@@ -24,8 +24,8 @@ constexpr bool IsTextSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r')
 
 // The readers read as the stream's own reads would, a skipping read as
 // `in >> c` and a raw one as `in.get(c)`, but take the characters straight
-// from the stream's buffer: the stream's skipws flag, its end and a buffer
-// that throws act on them as on its own extraction. The plan reader reads
+// from the stream's buffer: the stream's skipws flag, its end, a failed
+// stream and a buffer that throws act on them as on its own extraction. The plan reader reads
 // through them.
 
 // The next skill's name, or "" when the text holds no further one (the end of
