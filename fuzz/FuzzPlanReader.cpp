@@ -19,7 +19,6 @@
 #include "skills/CKickHighSkill.h"
 #include "skills/SkillKinds.h"
 #include "skills/SkillText.h"
-#include "skills/SkillTextScanner.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ bool ReadReportingUnknownSkill(CActionPlan& plan, const std::string& text) {
 bool SurvivesRoundTrip(const CHighSkill& skill) {
     for (int i = 0; i < skill.GetParamCount(); ++i) {
         for (const char c : *skill.GetParam(i)) {
-            if (c == '\0' || skill_text::IsTextSpace(static_cast<unsigned char>(c))) return false;
+            if (c == '\0' || IsTextSpace(c)) return false;
         }
     }
     return true;

@@ -70,10 +70,20 @@ void CProbeReport::Restart() {
     m_summarized = false;
 }
 
-void CProbeReport::Finish(std::size_t check, const CRuleVerdict& verdict) {
-    if (check >= m_finished.size() || m_finished[check]) return;
+bool CProbeReport::Ends(std::size_t check) {
+    if (check >= m_finished.size() || m_finished[check]) return false;
     m_finished[check] = true;
-    if (!Selected(check)) return;
+    return Selected(check);
+}
+
+std::string CProbeReport::FindingLine(const char* result, std::size_t check, const std::string& why) {
+    std::string line = std::string(result) + " " + ProbeChecks()[check].m_name + ": " + why;
+    if (line.size() > kMaxLogText) line.resize(kMaxLogText);
+    return line;
+}
+
+void CProbeReport::Finish(std::size_t check, const CRuleVerdict& verdict) {
+    if (!Ends(check)) return;
     const CProbeCheck& info = ProbeChecks()[check];
     const std::string line = FormatVerdict(info.m_name, info.m_class, verdict, info.m_statement.c_str());
     const char* result = "PASS";
@@ -90,33 +100,22 @@ void CProbeReport::Finish(std::size_t check, const CRuleVerdict& verdict) {
 }
 
 void CProbeReport::Unjudged(std::size_t check, const std::string& why) {
-    if (check >= m_finished.size() || m_finished[check]) return;
-    m_finished[check] = true;
-    if (!Selected(check)) return;
+    if (!Ends(check)) return;
     ++m_warnings;
-    std::string line = "WARN " + ProbeChecks()[check].m_name + ": " + why;
-    if (line.size() > kMaxLogText) line.resize(kMaxLogText);
-    Record(check, "WARN", line);
+    Record(check, "WARN", FindingLine("WARN", check, why));
 }
 
 void CProbeReport::Skip(std::size_t check, const std::string& why) {
-    if (check >= m_finished.size() || m_finished[check]) return;
-    m_finished[check] = true;
-    if (!Selected(check)) return;
+    if (!Ends(check)) return;
     ++m_skipped;
-    std::string line = "SKIP " + ProbeChecks()[check].m_name + ": " + why;
-    if (line.size() > kMaxLogText) line.resize(kMaxLogText);
-    Record(check, "SKIP", line);
+    Record(check, "SKIP", FindingLine("SKIP", check, why));
 }
 
 void CProbeReport::NotReachedCheck(std::size_t check, const std::string& why) {
-    if (check >= m_finished.size() || m_finished[check]) return;
-    m_finished[check] = true;
-    if (!Selected(check)) return;
+    if (!Ends(check)) return;
     ++m_notReached;
     const std::string& name = ProbeChecks()[check].m_name;
-    std::string line = "NOT REACHED " + name + ": " + why;
-    if (line.size() > kMaxLogText) line.resize(kMaxLogText);
+    const std::string line = FindingLine("NOT REACHED", check, why);
     m_log.push_back(line);
     WriteLine("{\"event\":\"not_reached\",\"check\":" + JsonText(name) + ",\"line\":" + JsonText(line) + "}");
 }

@@ -58,6 +58,11 @@ public:
 
 private:
     bool Selected(std::size_t check) const { return m_selected[check]; }
+    // Marks a pending check finished; true when it is one to report (it was
+    // pending and is selected).
+    bool Ends(std::size_t check);
+    // "RESULT name: why", cut to a log text's length.
+    static std::string FindingLine(const char* result, std::size_t check, const std::string& why);
     void Record(std::size_t check, const char* result, const std::string& line);
     void WriteLine(const std::string& json);
 

@@ -2,9 +2,8 @@
 // ordered list of text parameters.
 //
 // A kind adds its name (GetName) and its cloning (Clone), nothing else: every
-// kind has the same text form and reader, so ToString and Read are final, and
-// the plan reader reads parameters through a way of its own (ReadParams)
-// that a kind cannot see. docs/plugin-authors.md says how a kind is added.
+// kind has the same text form and reader, so ToString and Read are final.
+// docs/plugin-authors.md says how a kind is added.
 #ifndef SKILLPLANNER_SKILLS_CHIGHSKILL_H
 #define SKILLPLANNER_SKILLS_CHIGHSKILL_H
 
@@ -12,10 +11,6 @@
 #include <string>
 
 #include "containers/CStack.h"
-
-namespace skill_text {
-class CTextScanner;
-}
 
 class CHighSkill {
 public:
@@ -46,11 +41,6 @@ public:
     CHighSkill& CopyParams(const CHighSkill& source);
 
 private:
-    // What Read does, over the plan reader's scanner of the whole plan text:
-    // its way in without a stream. CActionPlan::Read is the plan reader.
-    friend class CActionPlan;
-    void ReadParams(skill_text::CTextScanner& text);
-
     CStack<std::string*> m_params;
 };
 

@@ -1,39 +1,47 @@
 // CActionPlan::Read, the reader of the host's plan text.
+#include <istream>
 #include <memory>
+#include <streambuf>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "containers/OwnedElements.h"
 #include "skills/CActionPlan.h"
 #include "skills/SkillKinds.h"
-#include "skills/SkillTextScanner.h"
+#include "skills/SkillText.h"
 
 namespace {
 
-// The name is first followed by rest, compared where it stands: a name
-// outside the table gives the error and no allocation failure in its place.
-CHighSkill* CreateSkillNamed(char first, std::string_view rest) {
-    for (const CSkillKind& kind : kSkillKinds) {
-        if (kind.m_name.size() == rest.size() + 1 && kind.m_name[0] == first && kind.m_name.substr(1) == rest) {
-            return kind.m_create();
-        }
-    }
-    throw "Unknown high skill.";
+// A name outside the table gives the error.
+CHighSkill* CreateSkillNamed(const std::string& name) {
+    const CSkillKind* kind = FindSkillKind(name);
+    if (kind == nullptr) throw "Unknown high skill.";
+    return kind->m_create();
 }
+
+// The plan text where it lies, as a stream's buffer that is only read: an
+// istringstream would copy the text, one allocation a planning step beyond
+// the data model's (the benchmarks' floors make exactly the data model's).
+class CTextBuffer : public std::streambuf {
+public:
+    explicit CTextBuffer(const std::string& text) {
+        // Nothing writes into the get area: a buffer without a put area
+        // refuses every putback that is not the character already there.
+        char* const begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
 
 }  // namespace
 
 void CActionPlan::Read(const std::string& text) {
     DeleteChanges();
 
-    skill_text::CTextScanner scanner(text.data(), text.data() + text.size());
-    char first = 0;
-    std::string_view rest;
-    std::string scratch;  // for a name broken up by white space
-    while (skill_text::ReadSkillName(scanner, first, rest, scratch)) {
-        std::unique_ptr<CHighSkill> skill(CreateSkillNamed(first, rest));
-        skill->ReadParams(scanner);
+    CTextBuffer buffer(text);
+    std::istream in(&buffer);
+    for (std::string name = ReadSkillName(in); !name.empty(); name = ReadSkillName(in)) {
+        std::unique_ptr<CHighSkill> skill(CreateSkillNamed(name));
+        skill->Read(in);
         AddOwned(m_skills, std::move(skill));
     }
 }

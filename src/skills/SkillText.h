@@ -18,10 +18,15 @@ std::ostream& operator<<(std::ostream& out, const CHighSkill& skill);
 // value up to its end or its first NUL, with every double quote doubled.
 std::string EscapeQuotes(const std::string& value);
 
-// The readers make the stream's own reads, `in >> c` and `in.get(c)`, and
-// nothing else: the stream's flags, its end and a buffer that throws act on
-// them as on any formatted extraction. The plan reader reads its text in
-// place instead (skills/SkillTextScanner.h), to the same result.
+// White space, which the readers drop: space, tab, line feed, vertical tab,
+// form feed, carriage return, whatever the stream's locale.
+constexpr bool IsTextSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The readers read as the stream's own reads would, a skipping read as
+// `in >> c` and a raw one as `in.get(c)`, but take the characters straight
+// from the stream's buffer: the stream's skipws flag, its end, a failed
+// stream and a buffer that throws act on them as on its own extraction. The plan reader reads
+// through them.
 
 // The next skill's name, or "" when the text holds no further one (the end of
 // the text, or a NUL, before any letter, digit or underscore). Leaves in just

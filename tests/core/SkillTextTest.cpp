@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -33,6 +34,24 @@ std::streamoff PositionOf(std::istream& in) {
     // Asked of the buffer, which answers even when the stream has failed.
     return in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
 }
+
+// Holds one character of its text at a time, refilled at each underflow.
+class COneCharBuf : public std::streambuf {
+public:
+    explicit COneCharBuf(std::string text) : m_text(std::move(text)) {}
+
+protected:
+    int_type underflow() override {
+        if (m_next == m_text.size()) return traits_type::eof();
+        char* const at = &m_text[m_next++];
+        setg(at, at, at + 1);
+        return traits_type::to_int_type(*at);
+    }
+
+private:
+    std::string m_text;
+    std::size_t m_next = 0;
+};
 
 struct CWriteCase {
     bool m_goTo;
@@ -108,7 +127,41 @@ TEST(SkillText, ReadsNameAndParametersAndStopsBehindTheClosingParenthesis) {
 
         EXPECT_EQ(ReadSkillName(in), "");
         EXPECT_EQ(in.rdstate(), std::ios::eofbit | std::ios::failbit);
+
+        // The same from a buffer that holds one character at a time: the
+        // readers take what the buffer refills, not only what it held.
+        COneCharBuf starved(c.m_text);
+        std::istream starvedIn(&starved);
+        EXPECT_EQ(ReadSkillName(starvedIn), c.m_name);
+        CKickHighSkill again;
+        again.Read(starvedIn);
+        EXPECT_EQ(ParamsOf(again), c.m_params);
+        EXPECT_EQ(ReadSkillName(starvedIn), "");
+        EXPECT_EQ(starvedIn.rdstate(), std::ios::eofbit | std::ios::failbit);
     }
+}
+
+// Without skipws the skipping reads are raw ones, as `in >> c` then is: the
+// white space stays in the name and the value.
+TEST(SkillText, AStreamWithoutSkipwsKeepsTheWhiteSpace) {
+    std::istringstream in("Go To(\"a b\", \"c\")");
+    in >> std::noskipws;
+    EXPECT_EQ(ReadSkillName(in), "Go To");
+    CKickHighSkill skill;
+    skill.Read(in);
+    EXPECT_EQ(ParamsOf(skill), (Params{"a b", "c"}));
+}
+
+// A stream that has failed reads nothing.
+TEST(SkillText, AFailedStreamReadsNothing) {
+    std::istringstream in(R"(Kick("f"))");
+    in.setstate(std::ios::failbit);
+    EXPECT_EQ(ReadSkillName(in), "");
+    CKickHighSkill skill;
+    skill.AddParam("left over");
+    skill.Read(in);
+    EXPECT_EQ(skill.GetParamCount(), 0);
+    EXPECT_EQ(PositionOf(in), 0);
 }
 
 TEST(SkillText, ReadLeavesTheStreamRightBehindTheSkill) {

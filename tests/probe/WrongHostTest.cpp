@@ -4,8 +4,9 @@
 // against the probe and through the layer: no rule they kept is broken.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "hostkit/CHostWorld.h"
 #include "hostkit/ChangeText.h"
 #include "loader/CPluginLibrary.h"
+#include "probe/ProbeChecks.h"
 #include "tests/probe/ProbeRun.h"
 
 namespace {
@@ -180,7 +182,7 @@ private:
 
 // A whole run of the host against the library at path (the probe, or the
 // layer in front of a plug-in); the host's log.
-std::vector<std::string> PlayRun(const char* path, CWrongHost& host, int steps = kProbeSteps) {
+std::vector<std::string> PlayRun(const char* path, CWrongHost& host, int steps = ProbeSteps()) {
     std::string error;
     const std::unique_ptr<CPluginLibrary> library = CPluginLibrary::Open(path, error);
     EXPECT_NE(library, nullptr) << error;
@@ -192,7 +194,7 @@ std::vector<std::string> PlayRun(const char* path, CWrongHost& host, int steps =
 }
 
 // The log lines that are no PASS and no progress: what the probe found.
-std::vector<std::string> Findings(EMistake mistake, std::string& summary, int steps = kProbeSteps) {
+std::vector<std::string> Findings(EMistake mistake, std::string& summary, int steps = ProbeSteps()) {
     CWrongHost host(mistake);
     std::vector<std::string> findings;
     for (const std::string& line : PlayRun(kProbePath, host, steps)) {
@@ -202,38 +204,44 @@ std::vector<std::string> Findings(EMistake mistake, std::string& summary, int st
     return findings;
 }
 
+// The checks a whole run reports on, from the probe's own list (asked at
+// run time: the list is built by the probe's static initialization).
+std::size_t Checks() { return ProbeChecks().size(); }
+
+std::string SummaryOf(std::size_t passed, std::size_t failed, std::size_t warnings) {
+    return "probe: " + std::to_string(passed) + " passed, " + std::to_string(failed) + " failed, " +
+           std::to_string(warnings) + " warnings";
+}
+
 TEST(WrongHost, ARightHostPassesEveryCheck) {
     std::string summary;
     EXPECT_TRUE(Findings(EMistake::kNone, summary).empty());
-    EXPECT_EQ(summary, "probe: 33 passed, 0 failed, 0 warnings");
+    EXPECT_EQ(summary, SummaryOf(Checks(), 0, 0));
 }
 
 TEST(WrongHost, EachMistakeBreaksExactlyItsCheck) {
     struct CCase {
         EMistake m_mistake;
-        const char* m_finding;  // the start of the one line
-        const char* m_summary;
+        const char* m_finding;  // the start of the one line: every other check passes
     };
     const CCase cases[] = {
-        {EMistake::kSetReplacesTheSkill, "FAIL set-keeps-name: ", "probe: 32 passed, 1 failed, 0 warnings"},
-        {EMistake::kNegativeInsertAtTheFront, "FAIL insert-negative: ", "probe: 32 passed, 1 failed, 0 warnings"},
-        {EMistake::kSplitsAtEveryCommaBlank, "FAIL value-comma-blank: ", "probe: 32 passed, 1 failed, 0 warnings"},
-        {EMistake::kDeletePastTheEndTakesTheLast, "FAIL delete-past-end: ", "probe: 32 passed, 1 failed, 0 warnings"},
-        {EMistake::kDuplicatePlayerIds, "WARN duplicate-ids: id 7 stands in both lists",
-         "probe: 32 passed, 0 failed, 1 warnings"},
-        {EMistake::kPlayerLeftUnwritten, "FAIL players-written: the host left player 9 of the first list's scalar",
-         "probe: 32 passed, 1 failed, 0 warnings"},
-        {EMistake::kMessageFromInsideTheCallback, "FAIL no-nested-message: ", "probe: 32 passed, 1 failed, 0 warnings"},
+        {EMistake::kSetReplacesTheSkill, "FAIL set-keeps-name: "},
+        {EMistake::kNegativeInsertAtTheFront, "FAIL insert-negative: "},
+        {EMistake::kSplitsAtEveryCommaBlank, "FAIL value-comma-blank: "},
+        {EMistake::kDeletePastTheEndTakesTheLast, "FAIL delete-past-end: "},
+        {EMistake::kDuplicatePlayerIds, "WARN duplicate-ids: id 7 stands in both lists"},
+        {EMistake::kPlayerLeftUnwritten, "FAIL players-written: the host left player 9 of the first list's scalar"},
+        {EMistake::kMessageFromInsideTheCallback, "FAIL no-nested-message: "},
         {EMistake::kVectorRecordWithoutReserved,
-         "FAIL vectors-written: the host wrote player 7 of the first list's first vector 8 bytes early",
-         "probe: 32 passed, 1 failed, 0 warnings"},
+         "FAIL vectors-written: the host wrote player 7 of the first list's first vector 8 bytes early"},
     };
     for (const CCase& c : cases) {
         std::string summary;
         const std::vector<std::string> findings = Findings(c.m_mistake, summary);
         ASSERT_EQ(findings.size(), 1u) << c.m_finding << (findings.empty() ? "" : "\nfirst: " + findings[0]);
         EXPECT_EQ(findings[0].rfind(c.m_finding, 0), 0u) << findings[0];
-        EXPECT_EQ(summary, c.m_summary) << c.m_finding;
+        const bool warns = findings[0].rfind("WARN ", 0) == 0;
+        EXPECT_EQ(summary, SummaryOf(Checks() - 1, warns ? 0 : 1, warns ? 1 : 0)) << c.m_finding;
         std::printf("%s\n", findings[0].c_str());
     }
 }
@@ -286,7 +294,8 @@ TEST(ProbeReport, TheFileHoldsWhatWasFoundAndWhatWasNotReached) {
                     "\"line\":\"WARN duplicate-ids: id 7 stands in both lists\"}"));
     EXPECT_TRUE(has("{\"event\":\"check\",\"check\":\"value-empty\",\"result\":\"PASS\",\"line\":\"PASS value-empty\"}"));
     EXPECT_TRUE(has("{\"event\":\"not_reached\",\"check\":\"clear\",\"line\":\"NOT REACHED clear: the host "
-                    "destroyed the probe after 3 planning steps (a run needs 34) and 1 refresh (it needs 1)\"}"));
+                    "destroyed the probe after 3 planning steps (a run needs " +
+                    std::to_string(ProbeSteps()) + ") and 1 refresh (it needs 1)\"}"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("summary"), std::string::npos) << line;
 }
 
@@ -323,8 +332,8 @@ TEST(PlayingHost, TheProbeSkipsTheChangeChecksOfAHostThatMovesItsPlan) {
                 << skip;
             EXPECT_NE(skip.find("needs a host that holds its plan while probed"), std::string::npos) << skip;
         }
-        EXPECT_EQ(Summary(log), "probe: " + std::to_string(33 - skips.size()) + " passed, 0 failed, 0 warnings, " +
-                                    std::to_string(skips.size()) + " skipped");
+        EXPECT_EQ(Summary(log), SummaryOf(Checks() - skips.size(), 0, 0) + ", " + std::to_string(skips.size()) +
+                                    " skipped");
     }
 }
 
@@ -336,10 +345,11 @@ TEST(PlayingHost, AnUnreadablePlanTextStillEndsWithASummary) {
     ASSERT_EQ(LinesStarting(log, "FAIL ").size(), 1u);
     EXPECT_EQ(LinesStarting(log, "FAIL ")[0].rfind("FAIL plan-text-readable: ", 0), 0u);
     const std::vector<std::string> notReached = LinesStarting(log, "NOT REACHED ");
-    ASSERT_EQ(notReached.size(), 17u);
+    const std::size_t steps = ChangeSteps().size();
+    ASSERT_EQ(notReached.size(), steps);
     EXPECT_EQ(notReached[0], "NOT REACHED value-empty: the plan text of planning step 1 does not read "
                              "(plan-text-readable), and every change step needs the host's plan");
-    EXPECT_EQ(Summary(log), "probe: 15 passed, 1 failed, 0 warnings, 17 not reached");
+    EXPECT_EQ(Summary(log), SummaryOf(Checks() - steps - 1, 1, 0) + ", " + std::to_string(steps) + " not reached");
 }
 
 // A host that counts more players than the probe takes is told so and
@@ -362,11 +372,11 @@ TEST(PlayingHost, TheProbeHandsOverArraysAsLongAsTheCounts) {
         const std::vector<std::string> skips = LinesStarting(log, "SKIP ");
         if (c.m_skip == nullptr) {
             EXPECT_TRUE(skips.empty()) << skips[0];
-            EXPECT_EQ(Summary(log), "probe: 33 passed, 0 failed, 0 warnings");
+            EXPECT_EQ(Summary(log), SummaryOf(Checks(), 0, 0));
         } else {
             ASSERT_EQ(skips.size(), 3u);
             EXPECT_EQ(skips[0], c.m_skip);
-            EXPECT_EQ(Summary(log), "probe: 30 passed, 0 failed, 0 warnings, 3 skipped");
+            EXPECT_EQ(Summary(log), SummaryOf(Checks() - 3, 0, 0) + ", 3 skipped");
         }
     }
 }

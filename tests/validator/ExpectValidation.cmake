@@ -1,6 +1,9 @@
-# cmake -DEXIT=N -DEXPECTED="REGEX;REGEX..." [-DSTREAM=stderr] -P ExpectValidation.cmake -- PROGRAM ARGS...
+# cmake -DEXIT=N -DEXPECTED="REGEX;REGEX..." [-DSTREAM=stderr] [-DWHOLE_RUN=ON] -P ExpectValidation.cmake -- PROGRAM ARGS...
 # Passes when the program exits with status N and its stdout (or stderr)
-# matches every REGEX.
+# matches every REGEX. With WHOLE_RUN, also when its lines end every check of
+# the validator's own list (PROGRAM up to its --validate, given --list) once
+# and in order, and its counts are those of the lines: a count the REGEX
+# leaves open is the list's.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/CommandAfterSeparator.cmake)
 command_after_separator(_command)
 
@@ -17,3 +20,43 @@ foreach(_regex IN LISTS EXPECTED)
     message(FATAL_ERROR "the output does not match \"${_regex}\":\n${_output}\nstderr:\n${_stderr}")
   endif()
 endforeach()
+
+if(NOT WHOLE_RUN)
+  return()
+endif()
+list(FIND _command --validate _at)
+math(EXPR _at "${_at} + 1")
+list(SUBLIST _command 0 ${_at} _list_command)
+execute_process(COMMAND ${_list_command} --list RESULT_VARIABLE _status OUTPUT_VARIABLE _list)
+string(REGEX MATCHALL "(^|\n)[a-z0-9-]+ " _listed "${_list}")
+string(REGEX REPLACE "(^|\n)([a-z0-9-]+) " "\\2" _listed "${_listed}")
+if(NOT _status EQUAL 0 OR NOT _listed)
+  message(FATAL_ERROR "${_list_command} --list gave no checks (status ${_status}):\n${_list}")
+endif()
+
+set(_ended "")
+foreach(_verdict PASS FAIL WARN SKIP)
+  set(_count_${_verdict} 0)
+endforeach()
+string(REGEX MATCHALL "(^|\n)(PASS|FAIL|WARN|SKIP) [a-z0-9-]+" _lines "${_output}")
+foreach(_line IN LISTS _lines)
+  string(REGEX MATCH "(PASS|FAIL|WARN|SKIP) ([a-z0-9-]+)" _line "${_line}")
+  list(APPEND _ended "${CMAKE_MATCH_2}")
+  math(EXPR _count_${CMAKE_MATCH_1} "${_count_${CMAKE_MATCH_1}} + 1")
+endforeach()
+if(NOT _ended STREQUAL _listed)
+  message(FATAL_ERROR "the run ended the checks ${_ended}, the list holds ${_listed}:\n${_output}")
+endif()
+
+set(_summary "${_count_PASS} passed, ${_count_FAIL} failed")
+if(_count_WARN EQUAL 1)
+  string(APPEND _summary ", 1 warning")
+elseif(_count_WARN GREATER 1)
+  string(APPEND _summary ", ${_count_WARN} warnings")
+endif()
+if(_count_SKIP GREATER 0)
+  string(APPEND _summary ", ${_count_SKIP} skipped")
+endif()
+if(NOT _output MATCHES "\n${_summary}\r?\n$")
+  message(FATAL_ERROR "the run's lines count \"${_summary}\"; its summary is another:\n${_output}")
+endif()
