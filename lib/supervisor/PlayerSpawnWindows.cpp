@@ -74,8 +74,8 @@ bool SpawnPlayer(CChannelEnd& channel, CPlayerProcesses& processes, std::intptr_
                  std::string& error) {
     char program[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string commandLine =
-        Quoted(std::string(program, length)) + " " + kPlayerArgument + " " + Quoted(channel.Handles());
+    // The handles as three plain arguments.
+    std::string commandLine = Quoted(std::string(program, length)) + " " + kPlayerArgument + " " + channel.Handles();
 
     std::cout.flush();
     std::cerr.flush();
@@ -148,9 +148,9 @@ int CountThreadsOf(long long id) {
 }
 
 void TakePlayerRole(int argc, char** argv) {
-    if (argc < 3 || std::strcmp(argv[1], kPlayerArgument) != 0) return;
+    if (argc < 5 || std::strcmp(argv[1], kPlayerArgument) != 0) return;
     std::string error;
-    CChannelEnd channel = CChannelEnd::Join(argv[2], error);
+    CChannelEnd channel = CChannelEnd::Join(std::string(argv[2]) + " " + argv[3] + " " + argv[4], error);
     if (!channel.Valid()) {
         std::fprintf(stderr, "planhost: %s\n", error.c_str());
         std::exit(3);
