@@ -192,23 +192,21 @@ private:
         }
     }
 
-    int Add(EAnswerItem kind, void* at, std::uint32_t room = 0, int count = -1) {
+    void Add(EAnswerItem kind, void* at, std::uint32_t room = 0) {
         CAnswerItem item;
         item.m_kind = kind;
         item.m_at = at;
         item.m_room = room;
-        item.m_count = count;
         if (kind == EAnswerItem::kSlot) item.m_before = *static_cast<const char**>(at);
         m_request.m_items.push_back(item);
-        return static_cast<int>(m_request.m_items.size()) - 1;
     }
 
-    // An output integer with its value now; its answer item, -1 when null.
-    int Int(bool message, std::int32_t*& member) {
+    // An output integer with its value now.
+    void Int(bool message, std::int32_t*& member) {
         member = Value<std::int32_t>(message, kInt);
-        if (member == nullptr) return -1;
+        if (member == nullptr) return;
         *member = m_frame.I32();
-        return Add(EAnswerItem::kInt, member);
+        Add(EAnswerItem::kInt, member);
     }
 
     // An array's room, checked against what its count presents (0 without
@@ -220,7 +218,7 @@ private:
         return m_frame.Ok();
     }
 
-    std::int32_t* Ids(bool message, const std::int32_t* count, int countItem) {
+    std::int32_t* Ids(bool message, const std::int32_t* count) {
         const std::pair<bool, std::uint64_t> pointer = Pointer();
         std::uint32_t room = 0;
         if (!pointer.first || !Room(count, 4, room)) return nullptr;
@@ -228,14 +226,13 @@ private:
             StandIn(message, kIntArray, pointer.second, std::size_t{room} * sizeof(std::int32_t), room));
         if (ids == nullptr) return nullptr;
         for (std::uint32_t i = 0; i < room; ++i) ids[i] = m_frame.I32();
-        Add(EAnswerItem::kIds, ids, room, countItem);
+        Add(EAnswerItem::kIds, ids, room);
         return ids;
     }
 
     // The flags' vectors: one stand-in for each address the arrays name, so
     // that a vector named twice is written as the host's last write left it.
-    IPCVector3D** Vectors(const std::int32_t* count, int countItem,
-                          std::unordered_map<std::uint64_t, IPCVector3D*>& named) {
+    IPCVector3D** Vectors(const std::int32_t* count, std::unordered_map<std::uint64_t, IPCVector3D*>& named) {
         const std::pair<bool, std::uint64_t> pointer = Pointer();
         std::uint32_t room = 0;
         // An entry is at least its byte.
@@ -250,10 +247,10 @@ private:
             IPCVector3D*& vector = named[entry.second];
             if (vector == nullptr) vector = static_cast<IPCVector3D*>(Take(true, sizeof(IPCVector3D)));
             if (vector == nullptr) break;
-            ReadVector(m_frame, *vector);
+            TakeVector(m_frame, *vector);
             vectors[i] = vector;
         }
-        Add(EAnswerItem::kVectors, vectors, room, countItem);
+        Add(EAnswerItem::kVectors, vectors, room);
         return vectors;
     }
 
@@ -305,10 +302,10 @@ private:
 
     void* PlayerIds(PlayerIdsArgs* record) {
         if (record == nullptr) return nullptr;
-        const int count1 = Int(true, record->pCount1);
-        const int count2 = Int(true, record->pCount2);
-        record->pIds1 = Ids(true, record->pCount1, count1);
-        record->pIds2 = Ids(true, record->pCount2, count2);
+        Int(true, record->pCount1);
+        Int(true, record->pCount2);
+        record->pIds1 = Ids(true, record->pCount1);
+        record->pIds2 = Ids(true, record->pCount2);
         return record;
     }
 
@@ -327,13 +324,13 @@ private:
         if (record == nullptr) return nullptr;
         record->pScalar = Value<double>(false, kDouble);
         if (record->pScalar != nullptr) {
-            *record->pScalar = ReadDouble(m_frame);
+            *record->pScalar = TakeDouble(m_frame);
             Add(EAnswerItem::kDouble, record->pScalar);
         }
         for (IPCVector3D** member : {&record->pVec1, &record->pVec2}) {
             *member = Value<IPCVector3D>(false, kVector);
             if (*member == nullptr) continue;
-            ReadVector(m_frame, **member);
+            TakeVector(m_frame, **member);
             Add(EAnswerItem::kVector, *member);
         }
         return record;
@@ -341,11 +338,11 @@ private:
 
     void* Flags(FlagListArgs* record) {
         if (record == nullptr) return nullptr;
-        const int count = Int(true, record->pCount);
-        record->pIds = Ids(true, record->pCount, count);
+        Int(true, record->pCount);
+        record->pIds = Ids(true, record->pCount);
         std::unordered_map<std::uint64_t, IPCVector3D*> named;
-        record->ppVec1 = Vectors(record->pCount, count, named);
-        record->ppVec2 = Vectors(record->pCount, count, named);
+        record->ppVec1 = Vectors(record->pCount, named);
+        record->ppVec2 = Vectors(record->pCount, named);
         return record;
     }
 
@@ -388,21 +385,17 @@ bool CStandIns::Rebuild(CWireReader& frame, std::int32_t& code, void*& wparam, v
     return true;
 }
 
-bool CStandIns::PackAnswer(CWireWriter& out) {
-    CState& state = *m_state;
-    if (state.m_requests.empty()) return false;
-    const CRequest& request = state.m_requests.back();
-    for (const CAnswerItem& item : request.m_items) {
+namespace {
+
+// The request's answer as its stand-ins hold it now; the slot told against
+// its value before. False, writing nothing, for a text beyond the bound.
+bool PackItems(std::vector<CAnswerItem>& items, CWireWriter& out, CStandInState& state) {
+    for (const CAnswerItem& item : items) {
         if (item.m_kind != EAnswerItem::kSlot) continue;
         const char* text = *static_cast<const char* const*>(item.m_at);
         if (text != item.m_before && text != nullptr && std::strlen(text) > kMaxWireText) return false;
     }
-    std::vector<std::int32_t> ints(request.m_items.size(), 0);
-    const auto entries = [&ints](const CAnswerItem& item) {
-        return item.m_count < 0 ? 0 : EntriesAnswered(ints[static_cast<std::size_t>(item.m_count)], item.m_room);
-    };
-    for (std::size_t i = 0; i < request.m_items.size(); ++i) {
-        const CAnswerItem& item = request.m_items[i];
+    for (CAnswerItem& item : items) {
         switch (item.m_kind) {
             case EAnswerItem::kSlot: {
                 const char* text = *static_cast<const char* const*>(item.m_at);
@@ -417,34 +410,47 @@ bool CStandIns::PackAnswer(CWireWriter& out) {
                     out.Bytes(text, std::strlen(text));
                     if (state.m_issued.insert(token).second) state.m_issuedOrder.push_back(token);
                 }
+                item.m_before = text;
                 break;
             }
             case EAnswerItem::kInt:
-                ints[i] = *static_cast<const std::int32_t*>(item.m_at);
-                out.I32(ints[i]);
+                out.I32(*static_cast<const std::int32_t*>(item.m_at));
                 break;
             case EAnswerItem::kDouble:
-                WriteDouble(out, *static_cast<const double*>(item.m_at));
+                PutDouble(out, *static_cast<const double*>(item.m_at));
                 break;
             case EAnswerItem::kVector:
-                WriteVector(out, *static_cast<const IPCVector3D*>(item.m_at));
+                PutVector(out, *static_cast<const IPCVector3D*>(item.m_at));
                 break;
             case EAnswerItem::kIds: {
                 const auto* ids = static_cast<const std::int32_t*>(item.m_at);
-                for (std::uint32_t k = 0, n = entries(item); k < n; ++k) out.I32(ids[k]);
+                for (std::uint32_t k = 0; k < item.m_room; ++k) out.I32(ids[k]);
                 break;
             }
             case EAnswerItem::kVectors: {
                 const auto* const* vectors = static_cast<const IPCVector3D* const*>(item.m_at);
-                for (std::uint32_t k = 0, n = entries(item); k < n; ++k) {
-                    if (vectors[k] != nullptr) WriteVector(out, *vectors[k]);
+                for (std::uint32_t k = 0; k < item.m_room; ++k) {
+                    if (vectors[k] != nullptr) PutVector(out, *vectors[k]);
                 }
                 break;
             }
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool CStandIns::PackAnswer(CWireWriter& out) {
+    CState& state = *m_state;
+    if (state.m_requests.empty() || !PackItems(state.m_requests.back().m_items, out, state)) return false;
     state.m_requests.pop_back();
     return true;
+}
+
+bool CStandIns::PackAnswerSoFar(CWireWriter& out) {
+    CState& state = *m_state;
+    return !state.m_requests.empty() && PackItems(state.m_requests.back().m_items, out, state);
 }
 
 void CStandIns::Clear() {

@@ -32,9 +32,8 @@
 // A record the code does not take (any of an unknown code) is its pointer
 // alone. The answer carries, in the same order, what the host may have
 // written: the slot (0 unchanged, 1 null, 2 a text: its token and bytes),
-// each integer, scalar and vector, and of each array its first n entries, n
-// the count the host left clamped to [0, room]; IPC_LOG and IPC_SUBMIT_PLAN
-// carry nothing.
+// each integer, scalar and vector, and every entry of each array's room;
+// IPC_LOG and IPC_SUBMIT_PLAN carry nothing.
 #ifndef SKILLPLANNER_LIB_REMOTE_REQUESTWIRE_H
 #define SKILLPLANNER_LIB_REMOTE_REQUESTWIRE_H
 
@@ -76,19 +75,12 @@ enum class EAnswerItem {
 struct CAnswerItem {
     EAnswerItem m_kind = EAnswerItem::kInt;
     void* m_at = nullptr;
-    // kIds, kVectors: the room, and the index of the kInt item (the count)
-    // that says how many entries the answer carries, -1 for none.
+    // kIds, kVectors: the room; the answer carries every entry of it, as a
+    // host that lowers its count after writing leaves the entries written.
     std::uint32_t m_room = 0;
-    int m_count = -1;
     // kSlot at the judge: the slot's value before the host answered.
     const char* m_before = nullptr;
 };
-
-// How many entries of an array the answer carries: the count the host left,
-// clamped to [0, room].
-inline std::uint32_t EntriesAnswered(std::int32_t count, std::uint32_t room) {
-    return count <= 0 ? 0 : static_cast<std::uint32_t>(count) < room ? static_cast<std::uint32_t>(count) : room;
-}
 
 // What the player keeps of a request from packing it to writing the judge's
 // answer: where each answer goes and the room the plug-in presented, read
@@ -153,6 +145,12 @@ public:
     // was, when there is no such request or the host's plan text is longer
     // than kMaxWireText.
     bool PackAnswer(CWireWriter& out);
+    // The same answer as the host has written it so far, the request still
+    // going on: for a message the host sends from inside its answer, so
+    // that the plug-in's records hold what the host wrote before it runs
+    // again (WriteAnswer takes it as it takes the whole). What follows is
+    // told against it: a slot the host does not touch again is unchanged.
+    bool PackAnswerSoFar(CWireWriter& out);
     // The top-level message returned: the stand-ins go. The plan texts the
     // host lent are still known by their tokens (the last few of them).
     void Clear();
