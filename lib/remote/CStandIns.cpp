@@ -129,7 +129,8 @@ private:
     // The records an exchange repeats, and what they point to, live for the
     // message; the others for their request.
     static bool OfTheMessage(EKind kind) {
-        return kind == kPlanFlagRecord || kind == kPlanTextRecord || kind == kIdsRecord || kind == kFlagsRecord;
+        return kind == kPlanFlagRecord || kind == kPlanTextRecord || kind == kIdsRecord ||
+               kind == kFlagsRecord;
     }
 
     // Zeroed bytes of the message's or the request's; null once the frame
@@ -170,23 +171,29 @@ private:
         const bool message = OfTheMessage(kind);
         switch (kind) {
             case kPlanFlagRecord:
-                return PlanFlag(static_cast<PlanTextFlagArgs*>(StandIn(message, kind, key, sizeof(PlanTextFlagArgs))));
+                return PlanFlag(
+                    static_cast<PlanTextFlagArgs*>(StandIn(message, kind, key, sizeof(PlanTextFlagArgs))));
             case kPlanTextRecord:
-                return PlanText(static_cast<PlanTextArgs*>(StandIn(message, kind, key, sizeof(PlanTextArgs))));
+                return PlanText(
+                    static_cast<PlanTextArgs*>(StandIn(message, kind, key, sizeof(PlanTextArgs))));
             case kStateRecord:
                 return State(static_cast<StateArgs*>(StandIn(message, kind, key, sizeof(StateArgs))));
             case kIdsRecord:
-                return PlayerIds(static_cast<PlayerIdsArgs*>(StandIn(message, kind, key, sizeof(PlayerIdsArgs))));
+                return PlayerIds(
+                    static_cast<PlayerIdsArgs*>(StandIn(message, kind, key, sizeof(PlayerIdsArgs))));
             case kKeyRecord:
-                return PlayerKey(static_cast<PlayerKeyArgs*>(StandIn(message, kind, key, sizeof(PlayerKeyArgs))));
+                return PlayerKey(
+                    static_cast<PlayerKeyArgs*>(StandIn(message, kind, key, sizeof(PlayerKeyArgs))));
             case kDataRecord:
-                return PlayerData(static_cast<PlayerDataArgs*>(StandIn(message, kind, key, sizeof(PlayerDataArgs))));
+                return PlayerData(
+                    static_cast<PlayerDataArgs*>(StandIn(message, kind, key, sizeof(PlayerDataArgs))));
             case kFlagsRecord:
                 return Flags(static_cast<FlagListArgs*>(StandIn(message, kind, key, sizeof(FlagListArgs))));
             case kLogRecord:
                 return Log(static_cast<LogArgs*>(StandIn(message, kind, key, sizeof(LogArgs))));
             case kSubmitRecord:
-                return Submit(static_cast<SubmitPlanArgs*>(StandIn(message, kind, key, sizeof(SubmitPlanArgs))));
+                return Submit(
+                    static_cast<SubmitPlanArgs*>(StandIn(message, kind, key, sizeof(SubmitPlanArgs))));
             default:
                 return StandIn(message, kOpaque, key, sizeof(COpaque));
         }
@@ -213,7 +220,8 @@ private:
     // one) and the bound before anything is taken for it.
     bool Room(const std::int32_t* count, std::size_t entryBytes, std::uint32_t& room) {
         room = m_frame.Count(entryBytes);
-        const std::uint32_t presented = count == nullptr || *count < 0 ? 0 : static_cast<std::uint32_t>(*count);
+        const std::uint32_t presented =
+            count == nullptr || *count < 0 ? 0 : static_cast<std::uint32_t>(*count);
         if (room != presented || room > kMaxWireEntries) m_frame.Fail();
         return m_frame.Ok();
     }
@@ -273,7 +281,8 @@ private:
             return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(value));
         }
         if (what != kSlotToken && what != kSlotForeign) m_frame.Fail();
-        return static_cast<const char*>(StandIn(true, what == kSlotToken ? kForeignToken : kForeign, value, 1));
+        return static_cast<const char*>(
+            StandIn(true, what == kSlotToken ? kForeignToken : kForeign, value, 1));
     }
 
     void* PlanFlag(PlanTextFlagArgs* record) {
@@ -409,6 +418,15 @@ bool PackItems(std::vector<CAnswerItem>& items, CWireWriter& out, CStandInState&
                     out.U64(token);
                     out.Bytes(text, std::strlen(text));
                     if (state.m_issued.insert(token).second) state.m_issuedOrder.push_back(token);
+                }
+                // Told to the player: every request the slot belongs to
+                // tells its later changes against this (a nested request's
+                // text, which its host may have freed since, is no change
+                // of the request it interrupted).
+                for (CRequest& request : state.m_requests) {
+                    for (CAnswerItem& other : request.m_items) {
+                        if (other.m_kind == EAnswerItem::kSlot && other.m_at == item.m_at) other.m_before = text;
+                    }
                 }
                 item.m_before = text;
                 break;

@@ -231,7 +231,8 @@ private:
         }
         if (!m_write || !m_answer.Ok()) return;
         const void* exchange = m_packed.m_exchange;
-        if (m_packed.m_acquire == 0 || (m_packed.m_acquire == 1 && what == kSlotCleared)) m_texts.GiveBack(exchange);
+        if (m_packed.m_acquire == 0 || (m_packed.m_acquire == 1 && what == kSlotCleared))
+            m_texts.GiveBack(exchange);
         if (what == kSlotCleared) *slot = nullptr;
         if (what == kSlotText) *slot = m_texts.HandOver(exchange, token, text);
     }

@@ -81,8 +81,8 @@ TEST(PlayerTexts, AGuardedCopyIsKnownWhileItsPagesStayNoAccess) {
 // The number is stored where the judge reads it, and then the process ends
 // with the status that names it.
 TEST(PlayerTexts, AGuardFaultIsMarkedBeforeTheProcessEnds) {
-    void* shared = mmap(nullptr, sizeof(std::atomic<std::int32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                        -1, 0);
+    void* shared = mmap(nullptr, sizeof(std::atomic<std::int32_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto* mark = new (shared) std::atomic<std::int32_t>(0);
     const pid_t child = fork();

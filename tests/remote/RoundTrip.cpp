@@ -73,7 +73,10 @@ std::string CPluginSide::Snapshot() const {
     std::string out;
     AppendBytes(out, m_acquire);
     for (const char* slot : {m_slot, m_otherSlot}) {
-        out += slot == nullptr ? "null " : slot == kForeign ? "foreign " : slot == kOtherForeign ? "other-foreign " : "lent ";
+        out += slot == nullptr         ? "null "
+               : slot == kForeign      ? "foreign "
+               : slot == kOtherForeign ? "other-foreign "
+                                       : "lent ";
     }
     AppendBytes(out, m_state);
     AppendBytes(out, m_counts);
@@ -124,7 +127,8 @@ public:
                 AnswerFlags(*request.m_flagList, request.m_countsOnly);
                 break;
             case ERequest::kLog:
-                m_read.push_back("log " + std::to_string(*request.m_log->pKind) + " " + request.m_log->pszText);
+                m_read.push_back("log " + std::to_string(*request.m_log->pKind) + " " +
+                                 request.m_log->pszText);
                 break;
             case ERequest::kSubmitPlan: {
                 const std::string text = request.m_submit->pszText;
@@ -171,7 +175,8 @@ private:
                 *counts[list] = CountOf(players.size());
                 continue;
             }
-            const std::size_t given = std::min(players.size(), static_cast<std::size_t>(std::max(*counts[list], 0)));
+            const std::size_t given =
+                std::min(players.size(), static_cast<std::size_t>(std::max(*counts[list], 0)));
             for (std::size_t i = 0; i < given; ++i) ids[list][i] = players[i];
             if (m_settings.m_countChange) *counts[list] = m_settings.m_changedPlayers[list];
         }
@@ -220,7 +225,8 @@ private:
 class CBreachList : public CSessionObserver {
 public:
     void OnBreach(const CBreach& breach) override {
-        m_breaches.push_back(breach.m_request + " in " + std::to_string(breach.m_message) + ": " + breach.m_what);
+        m_breaches.push_back(breach.m_request + " in " + std::to_string(breach.m_message) + ": " +
+                             breach.m_what);
     }
     std::vector<std::string> m_breaches;
 };
@@ -267,7 +273,8 @@ void ThroughTheWire(std::int32_t code, void* wparam, void* lparam) {
     void* standInW = nullptr;
     void* standInL = nullptr;
     CWireReader reader(frame.Frame());
-    if (!packedWhole || !g_standIns->Rebuild(reader, rebuiltCode, standInW, standInL) || rebuiltCode != code) {
+    if (!packedWhole || !g_standIns->Rebuild(reader, rebuiltCode, standInW, standInL) ||
+        rebuiltCode != code) {
         g_result->m_wireFailed = true;
         return;
     }
@@ -283,7 +290,8 @@ void ThroughTheWire(std::int32_t code, void* wparam, void* lparam) {
     for (std::size_t size = 0; g_cutAnswers && size < whole.size(); ++size) {
         const std::string before = g_plugin->Snapshot();
         CWireReader cut(whole.data(), size);
-        if (WriteAnswer(packed, cut, *g_texts) || g_plugin->Snapshot() != before) ++g_result->m_cutAnswersTaken;
+        if (WriteAnswer(packed, cut, *g_texts) || g_plugin->Snapshot() != before)
+            ++g_result->m_cutAnswersTaken;
     }
     CWireReader answerReader(whole);
     if (!WriteAnswer(packed, answerReader, *g_texts)) g_result->m_wireFailed = true;

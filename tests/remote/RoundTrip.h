@@ -128,6 +128,9 @@ enum class EWay {
 
 CRunResult PlayCase(const CCase& test, EWay way);
 
+// The table of cases (RoundTripCases.cpp).
+const std::vector<CCase>& RoundTripCases();
+
 struct CServed {
     int m_rebuilt = 0;     // frames the stand-ins took
     int m_unanswered = 0;  // of those, frames whose answer could not be packed
