@@ -342,7 +342,9 @@ const std::vector<std::string>* g_frames = nullptr;
 CServed* g_served = nullptr;
 
 void IPC_CDECL ServeEntry(std::int32_t /*msg*/, void* /*wparam*/, void* /*lparam*/) {
-    if (g_depth++ > 0) return;
+    // The host here sends no message from inside an answer.
+    if (g_depth > 0) return;
+    ++g_depth;
     for (const std::string& frame : *g_frames) {
         CWireReader reader(frame);
         std::int32_t code = 0;
