@@ -158,7 +158,7 @@ bool PackSubmit(CPacker& pack, const void* wparam) {
 // fit writes nothing.
 class CAnswerWalk {
 public:
-    CAnswerWalk(const CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts, bool write)
+    CAnswerWalk(CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts, bool write)
         : m_packed(packed), m_answer(answer), m_texts(texts), m_write(write) {}
 
     bool Run() {
@@ -214,10 +214,8 @@ private:
         at->tag = vector.tag;
     }
 
-    // The exchange's copy follows the call: the flag 0 call ends it, a flag 1
-    // call answered with null leaves it none. A text is handed over anew;
-    // an unchanged slot keeps what it holds (a text handed over in the
-    // answer so far included).
+    // A text is handed over anew; an unchanged slot keeps a text handed over
+    // in an answer so far of the same request.
     void Slot(const char** slot) {
         const std::uint8_t what = m_answer.U8();
         std::uint64_t token = 0;
@@ -231,13 +229,16 @@ private:
         }
         if (!m_write || !m_answer.Ok()) return;
         const void* exchange = m_packed.m_exchange;
-        if (m_packed.m_acquire == 0 || (m_packed.m_acquire == 1 && what == kSlotCleared))
-            m_texts.GiveBack(exchange);
+        const bool noText = what == kSlotCleared || (what == kSlotUnchanged && !m_packed.m_handedOver);
+        if (m_packed.m_acquire == 0 || (m_packed.m_acquire == 1 && noText)) m_texts.GiveBack(exchange);
         if (what == kSlotCleared) *slot = nullptr;
-        if (what == kSlotText) *slot = m_texts.HandOver(exchange, token, text);
+        if (what == kSlotText) {
+            *slot = m_texts.HandOver(exchange, token, text);
+            m_packed.m_handedOver = true;
+        }
     }
 
-    const CPackedRequest& m_packed;
+    CPackedRequest& m_packed;
     CWireReader& m_answer;
     CPlayerTexts& m_texts;
     bool m_write;
@@ -275,7 +276,7 @@ bool PackRequest(std::int32_t code, const void* wparam, const void* lparam, cons
     }
 }
 
-bool WriteAnswer(const CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts) {
+bool WriteAnswer(CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts) {
     CWireReader trial = answer;
     if (!CAnswerWalk(packed, trial, texts, false).Run()) {
         answer.Fail();

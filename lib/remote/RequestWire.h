@@ -99,6 +99,7 @@ struct CPackedRequest {
     std::vector<IPCVector3D*> m_vectors[2];
     const void* m_exchange = nullptr;  // IPC_GET_ACTION_PLAN: the slot record
     int m_acquire = -1;                // its flag, -1 when not 0 or 1
+    bool m_handedOver = false;         // an answer so far handed a text over
 };
 
 // The player: the plug-in's records of one request (code, wparam, lparam as
@@ -112,10 +113,13 @@ bool PackRequest(std::int32_t code, const void* wparam, const void* lparam, cons
                  CWireWriter& out, CPackedRequest& packed);
 
 // The player: the judge's answer into the plug-in's records of the request
-// packed. False, with nothing written, for an answer that does not parse or
-// does not fit the request (the judge's fault, never the plug-in's). Throws
-// std::bad_alloc when there is no memory for a plan text's copy.
-bool WriteAnswer(const CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts);
+// packed (the whole answer, or one so far: PackAnswerSoFar). False, with
+// nothing written, for an answer that does not parse or does not fit the
+// request (the judge's fault, never the plug-in's). The exchange's copy
+// follows the call as a host's would: the flag 0 call ends it, and a flag 1
+// call that gets no text leaves it none. Throws std::bad_alloc when there is
+// no memory for a plan text's copy.
+bool WriteAnswer(CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts);
 
 // The judge's stand-ins for the plug-in's records. A record's stand-in is
 // found by the plug-in's address of it: the same record asked again within a

@@ -14,6 +14,8 @@
 
 #include "remote/CGuardedTexts.h"
 #include "remote/CPlayerTexts.h"
+#include "remote/RequestWire.h"
+#include "remote/WireValues.h"
 
 namespace {
 
@@ -75,6 +77,54 @@ TEST(PlayerTexts, AGuardedCopyIsKnownWhileItsPagesStayNoAccess) {
         texts.GiveBack(&g_keys[i]);
     }
     EXPECT_EQ(texts.TokenOf(first), 0u);
+}
+
+std::string SlotAnswer(ESlotAnswer what, std::uint64_t token = 0, const std::string& text = "") {
+    CWireWriter out;
+    out.U8(what);
+    if (what == kSlotText) {
+        out.U64(token);
+        out.Text(text);
+    }
+    return out.Frame();
+}
+
+bool Write(CPackedRequest& packed, const std::string& answer, CPlayerTexts& texts) {
+    CWireReader reader(answer);
+    return WriteAnswer(packed, reader, texts);
+}
+
+// The exchange's copy follows the calls as a host's would: a text handed
+// over in an answer so far stays when the whole answer leaves the slot, and
+// an acquisition that gets no text gives back the copy held before.
+TEST(PlayerTexts, AnAcquisitionWithoutATextGivesTheExchangesCopyBack) {
+    CPlayerTexts texts(false, nullptr);
+    texts.BeginMessage();
+    std::uint8_t acquire = 1;
+    const char* slot = nullptr;
+    const PlanTextFlagArgs flag{&acquire};
+    const PlanTextArgs text{&slot};
+    CWireWriter frame;
+    CPackedRequest packed;
+    ASSERT_TRUE(PackRequest(IPC_GET_ACTION_PLAN, &flag, &text, texts, frame, packed));
+    ASSERT_TRUE(Write(packed, SlotAnswer(kSlotText, 9, "Kick(\"g\")"), texts));
+    ASSERT_TRUE(Write(packed, SlotAnswer(kSlotUnchanged), texts));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_STREQ(slot, "Kick(\"g\")");
+    EXPECT_EQ(texts.TokenOf(slot), 9u);
+
+    CPackedRequest again;
+    ASSERT_TRUE(PackRequest(IPC_GET_ACTION_PLAN, &flag, &text, texts, frame, again));
+    ASSERT_TRUE(Write(again, SlotAnswer(kSlotUnchanged), texts));
+    EXPECT_EQ(slot[0], '\x7f');
+    EXPECT_EQ(texts.TokenOf(slot), 9u);
+
+    // An answer that does not fit writes nothing.
+    EXPECT_FALSE(Write(again, SlotAnswer(static_cast<ESlotAnswer>(3)), texts));
+    EXPECT_FALSE(Write(again, SlotAnswer(kSlotText, 0, "Kick()"), texts));
+    EXPECT_FALSE(Write(again, SlotAnswer(kSlotCleared) + '\0', texts));
+    EXPECT_NE(slot, nullptr);
+    texts.EndMessage();
 }
 
 #if !defined(_WIN32)

@@ -241,7 +241,7 @@ bool g_cutAnswers = false;
 int g_depth = 0;
 // Through the wire: the requests whose answers the host is writing, the
 // innermost last.
-std::vector<const CPackedRequest*> g_inFlight;
+std::vector<CPackedRequest*> g_inFlight;
 
 // A message the host sends from inside an answer: what it wrote so far
 // reaches the plug-in's records first, as it would in one process.
