@@ -12,7 +12,9 @@
 //
 // The request frame, in Wire.h's byte form. A pointer is a byte, 0 for null
 // and 1 for set, and when set the plug-in's address as a 64-bit key; a
-// value follows its pointer only when that is set:
+// value follows its pointer only when that is set; a text is its length
+// (U32) and its bytes without the NUL, a vector x, y, z (each a double's
+// bits, U64) and tag:
 //   code (I32), wparam, lparam; then the records the code takes:
 //   IPC_GET_ACTION_PLAN  wparam: pAcquire, its byte. lparam: ppText, the
 //                        slot: 0 null, 1 and the judge's token of a text it
@@ -22,8 +24,8 @@
 //                        pIds2, each a count (the room: its count's value,
 //                        0 when negative or without count) and that many ids
 //   IPC_GET_PLAYER       wparam: pFirstList, pId and their values. lparam:
-//                        pScalar (its bits, U64), pVec1, pVec2 (x, y, z as
-//                        U64 bits, tag)
+//                        pScalar (its bits, U64), pVec1, pVec2 and their
+//                        vectors
 //   IPC_GET_FLAGS        lparam: pCount and its value; pIds as above;
 //                        ppVec1, ppVec2, each the room and that many vector
 //                        pointers with their vectors
