@@ -24,11 +24,12 @@ USAGE
 esac
 
 seconds="${1:-60}"
-targets=(fuzz_plan_reader fuzz_conversation fuzz_change_text fuzz_recording_reader)
+targets=(fuzz_plan_reader fuzz_conversation fuzz_change_text fuzz_recording_reader fuzz_stand_ins)
 # Longest input per target: plan and change texts of a few dozen skills,
-# sessions of a few dozen messages, recordings of a few cycles.
+# sessions of a few dozen messages, recordings of a few cycles, a few dozen
+# request frames.
 declare -A max_len=([fuzz_plan_reader]=4096 [fuzz_conversation]=8192 [fuzz_change_text]=4096
-  [fuzz_recording_reader]=16384)
+  [fuzz_recording_reader]=16384 [fuzz_stand_ins]=8192)
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
@@ -42,6 +43,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$dir/corpus"
   if [[ "$target" == fuzz_recording_reader ]]; then
     build/fuzz/fuzz/make_recording_seeds "$dir/corpus"
+  elif [[ "$target" == fuzz_stand_ins ]]; then
+    build/fuzz/fuzz/make_stand_in_seeds "$dir/corpus"
   else
     cp fuzz/corpus/"$target"/* "$dir/corpus/"
   fi

@@ -133,7 +133,8 @@ private:
     // The records an exchange repeats, and what they point to, live for the
     // message; the others for their request.
     static bool OfTheMessage(EKind kind) {
-        return kind == kPlanFlagRecord || kind == kPlanTextRecord || kind == kIdsRecord || kind == kFlagsRecord;
+        return kind == kPlanFlagRecord || kind == kPlanTextRecord || kind == kIdsRecord ||
+               kind == kFlagsRecord;
     }
 
     // Zeroed bytes of the message's or the request's; null once the frame
@@ -174,57 +175,62 @@ private:
         const bool message = OfTheMessage(kind);
         switch (kind) {
             case kPlanFlagRecord:
-                return PlanFlag(static_cast<PlanTextFlagArgs*>(StandIn(message, kind, key, sizeof(PlanTextFlagArgs))));
+                return PlanFlag(
+                    static_cast<PlanTextFlagArgs*>(StandIn(message, kind, key, sizeof(PlanTextFlagArgs))));
             case kPlanTextRecord:
-                return PlanText(static_cast<PlanTextArgs*>(StandIn(message, kind, key, sizeof(PlanTextArgs))));
+                return PlanText(
+                    static_cast<PlanTextArgs*>(StandIn(message, kind, key, sizeof(PlanTextArgs))));
             case kStateRecord:
                 return State(static_cast<StateArgs*>(StandIn(message, kind, key, sizeof(StateArgs))));
             case kIdsRecord:
-                return PlayerIds(static_cast<PlayerIdsArgs*>(StandIn(message, kind, key, sizeof(PlayerIdsArgs))));
+                return PlayerIds(
+                    static_cast<PlayerIdsArgs*>(StandIn(message, kind, key, sizeof(PlayerIdsArgs))));
             case kKeyRecord:
-                return PlayerKey(static_cast<PlayerKeyArgs*>(StandIn(message, kind, key, sizeof(PlayerKeyArgs))));
+                return PlayerKey(
+                    static_cast<PlayerKeyArgs*>(StandIn(message, kind, key, sizeof(PlayerKeyArgs))));
             case kDataRecord:
-                return PlayerData(static_cast<PlayerDataArgs*>(StandIn(message, kind, key, sizeof(PlayerDataArgs))));
+                return PlayerData(
+                    static_cast<PlayerDataArgs*>(StandIn(message, kind, key, sizeof(PlayerDataArgs))));
             case kFlagsRecord:
                 return Flags(static_cast<FlagListArgs*>(StandIn(message, kind, key, sizeof(FlagListArgs))));
             case kLogRecord:
                 return Log(static_cast<LogArgs*>(StandIn(message, kind, key, sizeof(LogArgs))));
             case kSubmitRecord:
-                return Submit(static_cast<SubmitPlanArgs*>(StandIn(message, kind, key, sizeof(SubmitPlanArgs))));
+                return Submit(
+                    static_cast<SubmitPlanArgs*>(StandIn(message, kind, key, sizeof(SubmitPlanArgs))));
             default:
                 return StandIn(message, kOpaque, key, sizeof(COpaque));
         }
     }
 
-    int Add(EAnswerItem kind, void* at, std::uint32_t room = 0, int count = -1) {
+    void Add(EAnswerItem kind, void* at, std::uint32_t room = 0) {
         CAnswerItem item;
         item.m_kind = kind;
         item.m_at = at;
         item.m_room = room;
-        item.m_count = count;
         if (kind == EAnswerItem::kSlot) item.m_before = *static_cast<const char**>(at);
         m_request.m_items.push_back(item);
-        return static_cast<int>(m_request.m_items.size()) - 1;
     }
 
-    // An output integer with its value now; its answer item, -1 when null.
-    int Int(bool message, std::int32_t*& member) {
+    // An output integer with its value now.
+    void Int(bool message, std::int32_t*& member) {
         member = Value<std::int32_t>(message, kInt);
-        if (member == nullptr) return -1;
+        if (member == nullptr) return;
         *member = m_frame.I32();
-        return Add(EAnswerItem::kInt, member);
+        Add(EAnswerItem::kInt, member);
     }
 
     // An array's room, checked against what its count presents (0 without
     // one) and the bound before anything is taken for it.
     bool Room(const std::int32_t* count, std::size_t entryBytes, std::uint32_t& room) {
         room = m_frame.Count(entryBytes);
-        const std::uint32_t presented = count == nullptr || *count < 0 ? 0 : static_cast<std::uint32_t>(*count);
+        const std::uint32_t presented =
+            count == nullptr || *count < 0 ? 0 : static_cast<std::uint32_t>(*count);
         if (room != presented || room > kMaxWireEntries) m_frame.Fail();
         return m_frame.Ok();
     }
 
-    std::int32_t* Ids(bool message, const std::int32_t* count, int countItem) {
+    std::int32_t* Ids(bool message, const std::int32_t* count) {
         const std::pair<bool, std::uint64_t> pointer = Pointer();
         std::uint32_t room = 0;
         if (!pointer.first || !Room(count, 4, room)) return nullptr;
@@ -232,14 +238,13 @@ private:
             StandIn(message, kIntArray, pointer.second, std::size_t{room} * sizeof(std::int32_t), room));
         if (ids == nullptr) return nullptr;
         for (std::uint32_t i = 0; i < room; ++i) ids[i] = m_frame.I32();
-        Add(EAnswerItem::kIds, ids, room, countItem);
+        Add(EAnswerItem::kIds, ids, room);
         return ids;
     }
 
     // The flags' vectors: one stand-in for each address the arrays name, so
     // that a vector named twice is written as the host's last write left it.
-    IPCVector3D** Vectors(const std::int32_t* count, int countItem,
-                          std::unordered_map<std::uint64_t, IPCVector3D*>& named) {
+    IPCVector3D** Vectors(const std::int32_t* count, std::unordered_map<std::uint64_t, IPCVector3D*>& named) {
         const std::pair<bool, std::uint64_t> pointer = Pointer();
         std::uint32_t room = 0;
         // An entry is at least its byte.
@@ -254,10 +259,10 @@ private:
             IPCVector3D*& vector = named[entry.second];
             if (vector == nullptr) vector = static_cast<IPCVector3D*>(Take(true, sizeof(IPCVector3D)));
             if (vector == nullptr) break;
-            ReadVector(m_frame, *vector);
+            TakeVector(m_frame, *vector);
             vectors[i] = vector;
         }
-        Add(EAnswerItem::kVectors, vectors, room, countItem);
+        Add(EAnswerItem::kVectors, vectors, room);
         return vectors;
     }
 
@@ -279,7 +284,8 @@ private:
         const auto issued = m_state.m_issued.find(value);
         if (what == kSlotToken && issued != m_state.m_issued.end()) return issued->second;
         if (what != kSlotToken && what != kSlotForeign) m_frame.Fail();
-        return static_cast<const char*>(StandIn(true, what == kSlotToken ? kForeignToken : kForeign, value, 1));
+        return static_cast<const char*>(
+            StandIn(true, what == kSlotToken ? kForeignToken : kForeign, value, 1));
     }
 
     void* PlanFlag(PlanTextFlagArgs* record) {
@@ -308,10 +314,10 @@ private:
 
     void* PlayerIds(PlayerIdsArgs* record) {
         if (record == nullptr) return nullptr;
-        const int count1 = Int(true, record->pCount1);
-        const int count2 = Int(true, record->pCount2);
-        record->pIds1 = Ids(true, record->pCount1, count1);
-        record->pIds2 = Ids(true, record->pCount2, count2);
+        Int(true, record->pCount1);
+        Int(true, record->pCount2);
+        record->pIds1 = Ids(true, record->pCount1);
+        record->pIds2 = Ids(true, record->pCount2);
         return record;
     }
 
@@ -330,13 +336,13 @@ private:
         if (record == nullptr) return nullptr;
         record->pScalar = Value<double>(false, kDouble);
         if (record->pScalar != nullptr) {
-            *record->pScalar = ReadDouble(m_frame);
+            *record->pScalar = TakeDouble(m_frame);
             Add(EAnswerItem::kDouble, record->pScalar);
         }
         for (IPCVector3D** member : {&record->pVec1, &record->pVec2}) {
             *member = Value<IPCVector3D>(false, kVector);
             if (*member == nullptr) continue;
-            ReadVector(m_frame, **member);
+            TakeVector(m_frame, **member);
             Add(EAnswerItem::kVector, *member);
         }
         return record;
@@ -344,11 +350,11 @@ private:
 
     void* Flags(FlagListArgs* record) {
         if (record == nullptr) return nullptr;
-        const int count = Int(true, record->pCount);
-        record->pIds = Ids(true, record->pCount, count);
+        Int(true, record->pCount);
+        record->pIds = Ids(true, record->pCount);
         std::unordered_map<std::uint64_t, IPCVector3D*> named;
-        record->ppVec1 = Vectors(record->pCount, count, named);
-        record->ppVec2 = Vectors(record->pCount, count, named);
+        record->ppVec1 = Vectors(record->pCount, named);
+        record->ppVec2 = Vectors(record->pCount, named);
         return record;
     }
 
@@ -391,21 +397,17 @@ bool CStandIns::Rebuild(CWireReader& frame, std::int32_t& code, void*& wparam, v
     return true;
 }
 
-bool CStandIns::PackAnswer(CWireWriter& out) {
-    CState& state = *m_state;
-    if (state.m_requests.empty()) return false;
-    const CRequest& request = state.m_requests.back();
-    for (const CAnswerItem& item : request.m_items) {
+namespace {
+
+// The request's answer as its stand-ins hold it now; the slot told against
+// its value before. False, writing nothing, for a text beyond the bound.
+bool PackItems(std::vector<CAnswerItem>& items, CWireWriter& out, CStandInState& state) {
+    for (const CAnswerItem& item : items) {
         if (item.m_kind != EAnswerItem::kSlot) continue;
         const char* text = *static_cast<const char* const*>(item.m_at);
         if (text != item.m_before && text != nullptr && std::strlen(text) > kMaxWireText) return false;
     }
-    std::vector<std::int32_t> ints(request.m_items.size(), 0);
-    const auto entries = [&ints](const CAnswerItem& item) {
-        return item.m_count < 0 ? 0 : EntriesAnswered(ints[static_cast<std::size_t>(item.m_count)], item.m_room);
-    };
-    for (std::size_t i = 0; i < request.m_items.size(); ++i) {
-        const CAnswerItem& item = request.m_items[i];
+    for (CAnswerItem& item : items) {
         switch (item.m_kind) {
             case EAnswerItem::kSlot: {
                 const char* text = *static_cast<const char* const*>(item.m_at);
@@ -421,34 +423,56 @@ bool CStandIns::PackAnswer(CWireWriter& out) {
                     state.m_issued[token] = text;
                     state.m_issuedOrder.push_back(token);
                 }
+                // Told to the player: every request the slot belongs to
+                // tells its later changes against this (a nested request's
+                // text, which its host may have freed since, is no change
+                // of the request it interrupted).
+                for (CRequest& request : state.m_requests) {
+                    for (CAnswerItem& other : request.m_items) {
+                        if (other.m_kind == EAnswerItem::kSlot && other.m_at == item.m_at) other.m_before = text;
+                    }
+                }
+                item.m_before = text;
                 break;
             }
             case EAnswerItem::kInt:
-                ints[i] = *static_cast<const std::int32_t*>(item.m_at);
-                out.I32(ints[i]);
+                out.I32(*static_cast<const std::int32_t*>(item.m_at));
                 break;
             case EAnswerItem::kDouble:
-                WriteDouble(out, *static_cast<const double*>(item.m_at));
+                PutDouble(out, *static_cast<const double*>(item.m_at));
                 break;
             case EAnswerItem::kVector:
-                WriteVector(out, *static_cast<const IPCVector3D*>(item.m_at));
+                PutVector(out, *static_cast<const IPCVector3D*>(item.m_at));
                 break;
             case EAnswerItem::kIds: {
                 const auto* ids = static_cast<const std::int32_t*>(item.m_at);
-                for (std::uint32_t k = 0, n = entries(item); k < n; ++k) out.I32(ids[k]);
+                for (std::uint32_t k = 0; k < item.m_room; ++k) out.I32(ids[k]);
                 break;
             }
             case EAnswerItem::kVectors: {
                 const auto* const* vectors = static_cast<const IPCVector3D* const*>(item.m_at);
-                for (std::uint32_t k = 0, n = entries(item); k < n; ++k) {
-                    if (vectors[k] != nullptr) WriteVector(out, *vectors[k]);
+                for (std::uint32_t k = 0; k < item.m_room; ++k) {
+                    if (vectors[k] != nullptr) PutVector(out, *vectors[k]);
                 }
                 break;
             }
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool CStandIns::PackAnswer(CWireWriter& out) {
+    CState& state = *m_state;
+    if (state.m_requests.empty() || !PackItems(state.m_requests.back().m_items, out, state)) return false;
     state.m_requests.pop_back();
     return true;
+}
+
+bool CStandIns::PackAnswerSoFar(CWireWriter& out) {
+    CState& state = *m_state;
+    return !state.m_requests.empty() && PackItems(state.m_requests.back().m_items, out, state);
 }
 
 void CStandIns::Clear() {

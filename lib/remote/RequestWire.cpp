@@ -13,24 +13,21 @@ class CPacker {
 public:
     CPacker(CWireWriter& out, CPackedRequest& packed) : m_out(out), m_packed(packed) {}
 
-    bool Pointer(const void* pointer) { return WritePointer(m_out, pointer); }
+    bool Pointer(const void* pointer) { return PutPointer(m_out, pointer); }
 
-    int Add(EAnswerItem kind, void* at, std::uint32_t room = 0, int count = -1) {
+    void Add(EAnswerItem kind, void* at, std::uint32_t room = 0) {
         CAnswerItem item;
         item.m_kind = kind;
         item.m_at = at;
         item.m_room = room;
-        item.m_count = count;
         m_packed.m_items.push_back(item);
-        return static_cast<int>(m_packed.m_items.size()) - 1;
     }
 
-    // An output integer: its pointer, its value now, its place in the answer
-    // (-1 when null).
-    int Int(std::int32_t* value) {
-        if (!Pointer(value)) return -1;
+    // An output integer: its pointer and its value now.
+    void Int(std::int32_t* value) {
+        if (!Pointer(value)) return;
         m_out.I32(*value);
-        return Add(EAnswerItem::kInt, value);
+        Add(EAnswerItem::kInt, value);
     }
 
     // False for a text beyond the bound: its length alone is written.
@@ -53,24 +50,24 @@ public:
         return room <= kMaxWireEntries;
     }
 
-    bool Ids(std::int32_t* ids, std::int32_t* count, int countItem) {
+    bool Ids(std::int32_t* ids, std::int32_t* count) {
         if (!Pointer(ids)) return true;
         std::uint32_t room = 0;
         if (!Room(count, room)) return false;
         for (std::uint32_t i = 0; i < room; ++i) m_out.I32(ids[i]);
-        Add(EAnswerItem::kIds, ids, room, countItem);
+        Add(EAnswerItem::kIds, ids, room);
         return true;
     }
 
-    bool Vectors(IPCVector3D** vectors, std::int32_t* count, int countItem, std::vector<IPCVector3D*>& kept) {
+    bool Vectors(IPCVector3D** vectors, std::int32_t* count, std::vector<IPCVector3D*>& kept) {
         if (!Pointer(vectors)) return true;
         std::uint32_t room = 0;
         if (!Room(count, room)) return false;
         kept.assign(vectors, vectors + room);
         for (IPCVector3D* vector : kept) {
-            if (Pointer(vector)) WriteVector(m_out, *vector);
+            if (Pointer(vector)) PutVector(m_out, *vector);
         }
-        Add(EAnswerItem::kVectors, kept.data(), room, countItem);
+        Add(EAnswerItem::kVectors, kept.data(), room);
         return true;
     }
 
@@ -111,9 +108,9 @@ void PackPlanText(CPacker& pack, const void* wparam, const void* lparam, const C
 bool PackPlayerIds(CPacker& pack, const void* lparam) {
     if (lparam == nullptr) return true;
     const auto& args = *static_cast<const PlayerIdsArgs*>(lparam);
-    const int count1 = pack.Int(args.pCount1);
-    const int count2 = pack.Int(args.pCount2);
-    return pack.Ids(args.pIds1, args.pCount1, count1) && pack.Ids(args.pIds2, args.pCount2, count2);
+    pack.Int(args.pCount1);
+    pack.Int(args.pCount2);
+    return pack.Ids(args.pIds1, args.pCount1) && pack.Ids(args.pIds2, args.pCount2);
 }
 
 void PackPlayer(CPacker& pack, const void* wparam, const void* lparam) {
@@ -125,12 +122,12 @@ void PackPlayer(CPacker& pack, const void* wparam, const void* lparam) {
     if (lparam == nullptr) return;
     const auto& data = *static_cast<const PlayerDataArgs*>(lparam);
     if (pack.Pointer(data.pScalar)) {
-        WriteDouble(pack.Out(), *data.pScalar);
+        PutDouble(pack.Out(), *data.pScalar);
         pack.Add(EAnswerItem::kDouble, data.pScalar);
     }
     for (IPCVector3D* vector : {data.pVec1, data.pVec2}) {
         if (!pack.Pointer(vector)) continue;
-        WriteVector(pack.Out(), *vector);
+        PutVector(pack.Out(), *vector);
         pack.Add(EAnswerItem::kVector, vector);
     }
 }
@@ -138,10 +135,10 @@ void PackPlayer(CPacker& pack, const void* wparam, const void* lparam) {
 bool PackFlags(CPacker& pack, const void* lparam) {
     if (lparam == nullptr) return true;
     const auto& args = *static_cast<const FlagListArgs*>(lparam);
-    const int count = pack.Int(args.pCount);
+    pack.Int(args.pCount);
     std::vector<IPCVector3D*>* kept = pack.Packed().m_vectors;
-    return pack.Ids(args.pIds, args.pCount, count) && pack.Vectors(args.ppVec1, args.pCount, count, kept[0]) &&
-           pack.Vectors(args.ppVec2, args.pCount, count, kept[1]);
+    return pack.Ids(args.pIds, args.pCount) && pack.Vectors(args.ppVec1, args.pCount, kept[0]) &&
+           pack.Vectors(args.ppVec2, args.pCount, kept[1]);
 }
 
 bool PackLog(CPacker& pack, const void* wparam) {
@@ -161,27 +158,29 @@ bool PackSubmit(CPacker& pack, const void* wparam) {
 // fit writes nothing.
 class CAnswerWalk {
 public:
-    CAnswerWalk(const CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts, bool write)
-        : m_packed(packed), m_answer(answer), m_texts(texts), m_write(write), m_ints(packed.m_items.size(), 0) {}
+    CAnswerWalk(CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts, bool write)
+        : m_packed(packed), m_answer(answer), m_texts(texts), m_write(write) {}
 
     bool Run() {
-        for (std::size_t i = 0; i < m_packed.m_items.size() && m_answer.Ok(); ++i) Item(i);
+        for (const CAnswerItem& item : m_packed.m_items) {
+            if (!m_answer.Ok()) break;
+            Item(item);
+        }
         return m_answer.Complete();
     }
 
 private:
-    void Item(std::size_t index) {
-        const CAnswerItem& item = m_packed.m_items[index];
+    void Item(const CAnswerItem& item) {
         switch (item.m_kind) {
             case EAnswerItem::kSlot:
                 return Slot(static_cast<const char**>(item.m_at));
             case EAnswerItem::kInt: {
-                m_ints[index] = m_answer.I32();
-                if (m_write) *static_cast<std::int32_t*>(item.m_at) = m_ints[index];
+                const std::int32_t value = m_answer.I32();
+                if (m_write) *static_cast<std::int32_t*>(item.m_at) = value;
                 return;
             }
             case EAnswerItem::kDouble: {
-                const double value = ReadDouble(m_answer);
+                const double value = TakeDouble(m_answer);
                 if (m_write) *static_cast<double*>(item.m_at) = value;
                 return;
             }
@@ -189,7 +188,7 @@ private:
                 return Vector(static_cast<IPCVector3D*>(item.m_at));
             case EAnswerItem::kIds: {
                 auto* ids = static_cast<std::int32_t*>(item.m_at);
-                for (std::uint32_t i = 0, n = Entries(item); i < n && m_answer.Ok(); ++i) {
+                for (std::uint32_t i = 0; i < item.m_room && m_answer.Ok(); ++i) {
                     const std::int32_t id = m_answer.I32();
                     if (m_write) ids[i] = id;
                 }
@@ -197,7 +196,7 @@ private:
             }
             case EAnswerItem::kVectors: {
                 auto* const* vectors = static_cast<IPCVector3D* const*>(item.m_at);
-                for (std::uint32_t i = 0, n = Entries(item); i < n && m_answer.Ok(); ++i) {
+                for (std::uint32_t i = 0; i < item.m_room && m_answer.Ok(); ++i) {
                     if (vectors[i] != nullptr) Vector(vectors[i]);
                 }
                 return;
@@ -205,13 +204,9 @@ private:
         }
     }
 
-    std::uint32_t Entries(const CAnswerItem& item) const {
-        return item.m_count < 0 ? 0 : EntriesAnswered(m_ints[static_cast<std::size_t>(item.m_count)], item.m_room);
-    }
-
     void Vector(IPCVector3D* at) {
         IPCVector3D vector;
-        ReadVector(m_answer, vector);
+        TakeVector(m_answer, vector);
         if (!m_write) return;
         at->x = vector.x;
         at->y = vector.y;
@@ -219,8 +214,8 @@ private:
         at->tag = vector.tag;
     }
 
-    // The exchange's copy follows the call: the flag 0 call ends it, a flag 1
-    // call that got no text of the host's leaves it none.
+    // A text is handed over anew; an unchanged slot keeps a text handed over
+    // in an answer so far of the same request.
     void Slot(const char** slot) {
         const std::uint8_t what = m_answer.U8();
         std::uint64_t token = 0;
@@ -234,16 +229,19 @@ private:
         }
         if (!m_write || !m_answer.Ok()) return;
         const void* exchange = m_packed.m_exchange;
-        if (m_packed.m_acquire == 0 || (m_packed.m_acquire == 1 && what != kSlotText)) m_texts.GiveBack(exchange);
+        const bool noText = what == kSlotCleared || (what == kSlotUnchanged && !m_packed.m_handedOver);
+        if (m_packed.m_acquire == 0 || (m_packed.m_acquire == 1 && noText)) m_texts.GiveBack(exchange);
         if (what == kSlotCleared) *slot = nullptr;
-        if (what == kSlotText) *slot = m_texts.HandOver(exchange, token, text);
+        if (what == kSlotText) {
+            *slot = m_texts.HandOver(exchange, token, text);
+            m_packed.m_handedOver = true;
+        }
     }
 
-    const CPackedRequest& m_packed;
+    CPackedRequest& m_packed;
     CWireReader& m_answer;
     CPlayerTexts& m_texts;
     bool m_write;
-    std::vector<std::int32_t> m_ints;  // the counts answered, by item
 };
 
 }  // namespace
@@ -278,7 +276,7 @@ bool PackRequest(std::int32_t code, const void* wparam, const void* lparam, cons
     }
 }
 
-bool WriteAnswer(const CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts) {
+bool WriteAnswer(CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts) {
     CWireReader trial = answer;
     if (!CAnswerWalk(packed, trial, texts, false).Run()) {
         answer.Fail();

@@ -12,7 +12,9 @@
 //
 // The request frame, in Wire.h's byte form. A pointer is a byte, 0 for null
 // and 1 for set, and when set the plug-in's address as a 64-bit key; a
-// value follows its pointer only when that is set:
+// value follows its pointer only when that is set; a text is its length
+// (U32) and its bytes without the NUL, a vector x, y, z (each a double's
+// bits, U64) and tag:
 //   code (I32), wparam, lparam; then the records the code takes:
 //   IPC_GET_ACTION_PLAN  wparam: pAcquire, its byte. lparam: ppText, the
 //                        slot: 0 null, 1 and the judge's token of a text it
@@ -22,8 +24,8 @@
 //                        pIds2, each a count (the room: its count's value,
 //                        0 when negative or without count) and that many ids
 //   IPC_GET_PLAYER       wparam: pFirstList, pId and their values. lparam:
-//                        pScalar (its bits, U64), pVec1, pVec2 (x, y, z as
-//                        U64 bits, tag)
+//                        pScalar (its bits, U64), pVec1, pVec2 and their
+//                        vectors
 //   IPC_GET_FLAGS        lparam: pCount and its value; pIds as above;
 //                        ppVec1, ppVec2, each the room and that many vector
 //                        pointers with their vectors
@@ -32,9 +34,8 @@
 // A record the code does not take (any of an unknown code) is its pointer
 // alone. The answer carries, in the same order, what the host may have
 // written: the slot (0 unchanged, 1 null, 2 a text: its token and bytes),
-// each integer, scalar and vector, and of each array its first n entries, n
-// the count the host left clamped to [0, room]; IPC_LOG and IPC_SUBMIT_PLAN
-// carry nothing.
+// each integer, scalar and vector, and every entry of each array's room;
+// IPC_LOG and IPC_SUBMIT_PLAN carry nothing.
 #ifndef SKILLPLANNER_LIB_REMOTE_REQUESTWIRE_H
 #define SKILLPLANNER_LIB_REMOTE_REQUESTWIRE_H
 
@@ -76,19 +77,12 @@ enum class EAnswerItem {
 struct CAnswerItem {
     EAnswerItem m_kind = EAnswerItem::kInt;
     void* m_at = nullptr;
-    // kIds, kVectors: the room, and the index of the kInt item (the count)
-    // that says how many entries the answer carries, -1 for none.
+    // kIds, kVectors: the room; the answer carries every entry of it, as a
+    // host that lowers its count after writing leaves the entries written.
     std::uint32_t m_room = 0;
-    int m_count = -1;
     // kSlot at the judge: the slot's value before the host answered.
     const char* m_before = nullptr;
 };
-
-// How many entries of an array the answer carries: the count the host left,
-// clamped to [0, room].
-inline std::uint32_t EntriesAnswered(std::int32_t count, std::uint32_t room) {
-    return count <= 0 ? 0 : static_cast<std::uint32_t>(count) < room ? static_cast<std::uint32_t>(count) : room;
-}
 
 // What the player keeps of a request from packing it to writing the judge's
 // answer: where each answer goes and the room the plug-in presented, read
@@ -107,6 +101,7 @@ struct CPackedRequest {
     std::vector<IPCVector3D*> m_vectors[2];
     const void* m_exchange = nullptr;  // IPC_GET_ACTION_PLAN: the slot record
     int m_acquire = -1;                // its flag, -1 when not 0 or 1
+    bool m_handedOver = false;         // an answer so far handed a text over
 };
 
 // The player: the plug-in's records of one request (code, wparam, lparam as
@@ -120,10 +115,13 @@ bool PackRequest(std::int32_t code, const void* wparam, const void* lparam, cons
                  CWireWriter& out, CPackedRequest& packed);
 
 // The player: the judge's answer into the plug-in's records of the request
-// packed. False, with nothing written, for an answer that does not parse or
-// does not fit the request (the judge's fault, never the plug-in's). Throws
-// std::bad_alloc when there is no memory for a plan text's copy.
-bool WriteAnswer(const CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts);
+// packed (the whole answer, or one so far: PackAnswerSoFar). False, with
+// nothing written, for an answer that does not parse or does not fit the
+// request (the judge's fault, never the plug-in's). The exchange's copy
+// follows the call as a host's would: the flag 0 call ends it, and a flag 1
+// call that gets no text leaves it none. Throws std::bad_alloc when there is
+// no memory for a plan text's copy.
+bool WriteAnswer(CPackedRequest& packed, CWireReader& answer, CPlayerTexts& texts);
 
 // The judge's stand-ins for the plug-in's records. A record's stand-in is
 // found by the plug-in's address of it: the same record asked again within a
@@ -153,6 +151,12 @@ public:
     // was, when there is no such request or the host's plan text is longer
     // than kMaxWireText.
     bool PackAnswer(CWireWriter& out);
+    // The same answer as the host has written it so far, the request still
+    // going on: for a message the host sends from inside its answer, so
+    // that the plug-in's records hold what the host wrote before it runs
+    // again (WriteAnswer takes it as it takes the whole). What follows is
+    // told against it: a slot the host does not touch again is unchanged.
+    bool PackAnswerSoFar(CWireWriter& out);
     // The top-level message returned: the stand-ins go. The plan texts the
     // host lent are still known by their tokens (the last few of them).
     void Clear();

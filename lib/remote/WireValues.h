@@ -11,31 +11,31 @@
 #include "remote/Wire.h"
 #include "skillplanner/ipc.h"
 
-inline void WriteDouble(CWireWriter& out, double value) {
+inline void PutDouble(CWireWriter& out, double value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     out.U64(bits);
 }
 
-inline double ReadDouble(CWireReader& in) {
+inline double TakeDouble(CWireReader& in) {
     const std::uint64_t bits = in.U64();
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-inline void WriteVector(CWireWriter& out, const IPCVector3D& vector) {
-    WriteDouble(out, vector.x);
-    WriteDouble(out, vector.y);
-    WriteDouble(out, vector.z);
+inline void PutVector(CWireWriter& out, const IPCVector3D& vector) {
+    PutDouble(out, vector.x);
+    PutDouble(out, vector.y);
+    PutDouble(out, vector.z);
     out.I32(vector.tag);
 }
 
 // Only the members a host writes: the reserved bytes and the padding stay.
-inline void ReadVector(CWireReader& in, IPCVector3D& vector) {
-    vector.x = ReadDouble(in);
-    vector.y = ReadDouble(in);
-    vector.z = ReadDouble(in);
+inline void TakeVector(CWireReader& in, IPCVector3D& vector) {
+    vector.x = TakeDouble(in);
+    vector.y = TakeDouble(in);
+    vector.z = TakeDouble(in);
     vector.tag = in.I32();
 }
 
@@ -47,7 +47,7 @@ inline std::uint64_t KeyOf(const void* pointer) {
 }
 
 // True when pointer is set.
-inline bool WritePointer(CWireWriter& out, const void* pointer) {
+inline bool PutPointer(CWireWriter& out, const void* pointer) {
     out.Bool(pointer != nullptr);
     if (pointer != nullptr) out.U64(KeyOf(pointer));
     return pointer != nullptr;
