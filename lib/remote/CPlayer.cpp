@@ -65,7 +65,9 @@ private:
     void Send(const std::string& frame) {
         if (!m_channel.Send(frame)) JudgeFault("a frame longer than the channel");
     }
-    void PlayMessage(CWireReader& frame);
+    // A message of the judge's; sent from inside the answer to packed, with
+    // what the host wrote so far.
+    void PlayMessage(CWireReader& frame, CPackedRequest* packed);
     void PlayScript(CWireReader& frame);
     // How one message on the plug-in ended: the reply slot's value, whether
     // a kept reply pointer was written through, whether an exception left
@@ -183,7 +185,7 @@ void CPlayer::Run() {
         CWireReader frame = Next();
         switch (frame.U8()) {
             case kMessageFrame:
-                PlayMessage(frame);
+                PlayMessage(frame, nullptr);
                 break;
             case kScriptFrame:
                 PlayScript(frame);
@@ -267,11 +269,16 @@ void CPlayer::TellReturned(const CReturn& end) {
     Tell(out);
 }
 
-void CPlayer::PlayMessage(CWireReader& frame) {
+void CPlayer::PlayMessage(CWireReader& frame, CPackedRequest* packed) {
     const std::int32_t msg = frame.I32();
     const std::uint8_t wshape = frame.U8();
     const std::uint8_t lshape = frame.U8();
-    if (!frame.Complete() || wshape > kFullRecord || lshape > kFullRecord) JudgeFault("a message that does not read");
+    const bool soFar = frame.Bool();
+    if (!frame.Ok() || wshape > kFullRecord || lshape > kFullRecord || soFar != (packed != nullptr)) {
+        JudgeFault("a message that does not read");
+    }
+    if (soFar && !WriteAnswer(*packed, frame, *m_texts)) JudgeFault("an answer that does not read");
+    if (!frame.Complete()) JudgeFault("a message that does not read");
 
     // Records the plug-in ignores are zeroes of the player's own.
     alignas(16) static unsigned char ignored[64] = {};
@@ -358,7 +365,7 @@ void CPlayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
         const std::uint8_t kind = frame.U8();
         if (kind == kMessageFrame) {
             // Sent by the judge's host from inside its answer.
-            PlayMessage(frame);
+            PlayMessage(frame, &packed);
             continue;
         }
         if (kind != kAnswerFrame) JudgeFault("a frame out of turn");

@@ -54,6 +54,10 @@ void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
         out.I32(msg);
         out.U8(wshape);
         out.U8(lshape);
+        // Sent from inside an answer: what the host wrote so far goes first,
+        // so that the plug-in's records hold it while the message runs.
+        out.Bool(m_depth > 0);
+        if (m_depth > 0 && !m_standIns.PackAnswerSoFar(out)) m_link.Damaged("an answer the channel cannot carry");
         m_link.Send(out.Frame());
     }
     ++m_depth;

@@ -10,7 +10,8 @@
 enum EFrame : std::uint8_t {
     // The judge's
     kSetupFrame = 'S',    // guarded texts: bool; the library's path: text
-    kMessageFrame = 'M',  // code: i32; wparam, lparam shapes: u8 each; the reply slot: i32
+    kMessageFrame = 'M',  // code: i32; wparam, lparam shapes: u8 each; sent from inside an answer: bool,
+                          // then the answer so far (RequestWire)
     kAnswerFrame = 'A',   // the host's answer to the request last sent (RequestWire)
     kFiguresFrame = 'F',  // a question: the process's figures
     kForeignFrame = 'W',  // a question: the calls made since, outside any message (answered by a return)

@@ -33,7 +33,8 @@
 //   IPC_SUBMIT_PLAN      wparam: pszText and its text
 // A record the code does not take (any of an unknown code) is its pointer
 // alone. The answer carries, in the same order, what the host may have
-// written: the slot (0 unchanged, 1 null, 2 a text: its token and bytes),
+// written: the slot (0 unchanged, 1 null, 2 a text: its token, the number of
+// texts the judge lent so far, and bytes),
 // each integer, scalar and vector, and every entry of each array's room;
 // IPC_LOG and IPC_SUBMIT_PLAN carry nothing.
 #ifndef SKILLPLANNER_LIB_REMOTE_REQUESTWIRE_H

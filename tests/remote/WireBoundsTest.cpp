@@ -170,8 +170,9 @@ TEST(WireBounds, OnlyATokenTheJudgeIssuedBecomesItsPointer) {
     EXPECT_FALSE(Rebuild(standIns, PlanFrame(0, static_cast<ESlotValue>(3), 0)).m_taken);
     standIns.Clear();
 
-    // Lent in an answer: known by its token, across the message's end, until
-    // enough others were lent after it.
+    // Lent in an answer: numbered in the order texts are lent, and known by
+    // that number across the message's end, until enough others were lent
+    // after it.
     const auto lend = [&standIns](const char* text) {
         const CRebuilt acquire = Rebuild(standIns, PlanFrame(1, kSlotNull, 0));
         *static_cast<PlanTextArgs*>(acquire.m_lparam)->ppText = text;
@@ -179,18 +180,24 @@ TEST(WireBounds, OnlyATokenTheJudgeIssuedBecomesItsPointer) {
         EXPECT_TRUE(standIns.PackAnswer(answer));
         CWireReader reader(answer.Frame());
         EXPECT_EQ(reader.U8(), kSlotText);
-        EXPECT_EQ(reader.U64(), KeyOf(text));
+        const std::uint64_t token = reader.U64();
         EXPECT_EQ(reader.Text(kMaxWireText), text);
         EXPECT_TRUE(reader.Complete());
+        return token;
     };
-    lend(kTexts);
+    const std::uint64_t firstToken = lend(kTexts);
     standIns.Clear();
-    EXPECT_EQ(SlotOf(Rebuild(standIns, PlanFrame(0, kSlotToken, KeyOf(kTexts)))), kTexts);
+    EXPECT_EQ(SlotOf(Rebuild(standIns, PlanFrame(0, kSlotToken, firstToken))), kTexts);
     ASSERT_TRUE(standIns.PackAnswer(ignored));
-    for (int i = 1; i <= 64; ++i) lend(&kTexts[i]);
+    std::uint64_t last = firstToken;
+    for (int i = 1; i <= 64; ++i) {
+        const std::uint64_t token = lend(&kTexts[i]);
+        EXPECT_EQ(token, last + 1);
+        last = token;
+    }
     standIns.Clear();
-    EXPECT_EQ(SlotOf(Rebuild(standIns, PlanFrame(0, kSlotToken, KeyOf(&kTexts[64])))), &kTexts[64]);
-    EXPECT_NE(SlotOf(Rebuild(standIns, PlanFrame(0, kSlotToken, KeyOf(kTexts)))), kTexts);
+    EXPECT_EQ(SlotOf(Rebuild(standIns, PlanFrame(0, kSlotToken, last))), &kTexts[64]);
+    EXPECT_NE(SlotOf(Rebuild(standIns, PlanFrame(0, kSlotToken, firstToken))), kTexts);
 }
 
 // A record a code does not take is a block of nulls of the judge's, and a
