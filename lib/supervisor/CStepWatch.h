@@ -1,6 +1,6 @@
-// CStepWatch: the parent's look at a running child's progress, to tell when
+// CStepWatch: the judge's look at its own session's progress, to tell when
 // a timed step (a message, the library's loading or unloading) has stood
-// still too long. Both platforms' supervisors poll it the same way.
+// still too long, while it waits for the player (CPlayerProcess::Receive).
 #ifndef SKILLPLANNER_LIB_SUPERVISOR_CSTEPWATCH_H
 #define SKILLPLANNER_LIB_SUPERVISOR_CSTEPWATCH_H
 

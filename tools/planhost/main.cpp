@@ -194,8 +194,9 @@ int PlayRun(const COptions& options, const std::string& pluginPath, const CSuper
     return status;
 }
 
-// Everything but the out-of-memory catch: the options, the validator, and
-// the scenario's run in a supervised child judged here.
+// Everything but the out-of-memory catch: the options, the validator, the
+// replay, and the scenario's run, each judged here with the plug-in in a
+// player process of its own.
 int Run(int argc, char** argv) {
     // The replay's player plays its messages from their scripts.
     static CReplayScriptHost replayScripts;
