@@ -347,18 +347,21 @@ void CPlayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
         if (m_foreign.size() < kMaxForeignCalls) m_foreign.push_back({code, m_depth == 0});
         return;
     }
-    CWireWriter out;
-    out.U8(kRequestFrame);
     CPackedRequest packed;
     // A request past the bounds goes as far as it fits; the judge refuses
     // it as the broken channel it makes.
-    PackRequest(code, wparam, lparam, *m_texts, out, packed);
     if (m_scripted) {
-        m_log.Text(out.Frame());
+        const std::size_t part = m_log.OpenPart();
+        m_log.U8(kRequestFrame);
+        PackRequest(code, wparam, lparam, *m_texts, m_log, packed);
+        m_log.ClosePart(part);
         ++m_logFrames;
         AnswerHere(code, wparam, lparam);
         return;
     }
+    CWireWriter out;
+    out.U8(kRequestFrame);
+    PackRequest(code, wparam, lparam, *m_texts, out, packed);
     Send(out.Frame());
     for (;;) {
         CWireReader frame = Next();

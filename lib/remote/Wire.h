@@ -20,6 +20,14 @@ public:
     void Bytes(const void* bytes, std::size_t size);
     void Text(const std::string& text) { Bytes(text.data(), text.size()); }
 
+    // A counted part written in place: Open leaves room for its count,
+    // Close writes it (one copy less than Text of another writer's frame,
+    // for a replayed message's log of some 30 requests).
+    std::size_t OpenPart() {
+        U32(0);
+        return m_bytes.size();
+    }
+    void ClosePart(std::size_t start);
     // Another writer's bytes as they are, no count.
     void Append(const CWireWriter& other) { m_bytes += other.m_bytes; }
 

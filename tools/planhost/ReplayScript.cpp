@@ -150,10 +150,9 @@ bool DecodeScript(const std::string& script, CRecordedMessage& message, std::str
 }
 
 bool CReplayScriptHost::Play(const std::string& script, CScriptContext& context) {
-    CRecordedMessage message;
     std::string endReason;
     bool reproducible = true;
-    if (!DecodeScript(script, message, endReason, reproducible)) return false;
+    if (!DecodeScript(script, m_message, endReason, reproducible)) return false;
     m_context = &context;
     if (!m_replayer) {
         CReplaySettings settings;
@@ -167,6 +166,6 @@ bool CReplayScriptHost::Play(const std::string& script, CScriptContext& context)
         m_replayer = std::make_unique<CReplayer>(context.Entry(), settings);
     }
     if (!endReason.empty()) m_replayer->SetEnd(endReason, reproducible);
-    m_replayer->PlayTopLevel(message);
+    m_replayer->PlayTopLevel(m_message);
     return true;
 }

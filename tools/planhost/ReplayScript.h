@@ -28,6 +28,9 @@ public:
 private:
     std::unique_ptr<CReplayer> m_replayer;
     CScriptContext* m_context = nullptr;
+    // Read into the same memory message after message: a replay's cycle
+    // costs a few times a live one, not a few dozen allocations more.
+    CRecordedMessage m_message;
 };
 
 #endif  // SKILLPLANNER_TOOLS_PLANHOST_REPLAYSCRIPT_H
