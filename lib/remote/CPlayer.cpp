@@ -384,6 +384,14 @@ CScriptHost* ScriptHost() { return g_pScripts; }
 
 bool PlayerIsLoading() { return g_loading; }
 
+void RefusePlayer(CChannelEnd& channel, const std::string& why) {
+    CWireWriter refused;
+    refused.U8(kLoadFailedFrame);
+    refused.Text("cannot confine the plug-in's process: " + why);
+    channel.Send(refused.Frame());
+    _exit(0);
+}
+
 void RunPlayer(CChannelEnd& channel) {
     // Whatever goes wrong here ends the process: never may the player's
     // process return into the code of the judge it was forked from.

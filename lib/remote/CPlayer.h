@@ -7,12 +7,18 @@
 #ifndef SKILLPLANNER_LIB_REMOTE_CPLAYER_H
 #define SKILLPLANNER_LIB_REMOTE_CPLAYER_H
 
+#include <string>
+
 #include "remote/CChannel.h"
 
 // Serves the judge until its quit frame, then ends the process: status 0
 // after the library unloaded, 3 when the judge's frames do not read (the
 // judge then says what it sent).
 [[noreturn]] void RunPlayer(CChannelEnd& channel);
+
+// A player that could not be confined tells the judge why, as it would tell
+// a library that does not load (nothing of the plug-in ran), and ends.
+[[noreturn]] void RefusePlayer(CChannelEnd& channel, const std::string& why);
 
 // Whether the player is loading the library now: the Windows loader turns a
 // crash in a library's initialisation into a failed load, which a handler

@@ -9,8 +9,6 @@
 #include <iostream>
 
 #include "remote/CPlayer.h"
-#include "remote/RemoteFrames.h"
-#include "remote/Wire.h"
 #include "supervisor/CPlayerProcess.h"
 #include "supervisor/PlayerSpawn.h"
 
@@ -28,13 +26,7 @@ bool SpawnPlayer(CChannelEnd& channel, CPlayerProcesses& processes, std::intptr_
     if (child == 0) {
         channel.BecomePlayer();
         std::string why;
-        if (!ConfinePlayer(why)) {
-            CWireWriter refused;
-            refused.U8(kLoadFailedFrame);
-            refused.Text("cannot confine the plug-in's process: " + why);
-            channel.Send(refused.Frame());
-            _exit(0);
-        }
+        if (!ConfinePlayer(why)) RefusePlayer(channel, why);
         RunPlayer(channel);
     }
     player = child;

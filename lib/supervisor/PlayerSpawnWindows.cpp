@@ -9,8 +9,6 @@
 #include <string>
 
 #include "remote/CPlayer.h"
-#include "remote/RemoteFrames.h"
-#include "remote/Wire.h"
 #include "supervisor/CPlayerProcess.h"
 #include "supervisor/PlayerSpawn.h"
 
@@ -162,12 +160,6 @@ void TakePlayerRole(int argc, char** argv) {
     AddVectoredExceptionHandler(1, OnCrashWhileLoading);
     std::signal(SIGABRT, OnPlayerAbort);
     std::string why;
-    if (!ConfinePlayer(why)) {
-        CWireWriter refused;
-        refused.U8(kLoadFailedFrame);
-        refused.Text("cannot confine the plug-in's process: " + why);
-        channel.Send(refused.Frame());
-        std::exit(0);
-    }
+    if (!ConfinePlayer(why)) RefusePlayer(channel, why);
     RunPlayer(channel);
 }
