@@ -1,8 +1,8 @@
 // The validator's host: answers every request a plug-in of the interface may
-// make, from a plan text, a state code and a world that each check sets, and
-// finds fault with what the plug-in hands back (change texts that do not
-// parse or do not fit the plan it was given). It answers through a switch of
-// its own: every answer comes from what the running check set.
+// make, by the kit's scripted answers' rules, from a plan text, a state code
+// and a world that each check sets, and finds fault with what the plug-in
+// hands back (change texts that do not parse or do not fit the plan it was
+// given).
 #ifndef SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
 #define SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
 
@@ -12,17 +12,10 @@
 #include <vector>
 
 #include "hostkit/CHostPlan.h"
-#include "hostkit/CHostSession.h"
 #include "hostkit/CHostWorld.h"
+#include "hostkit/CPlanTextLender.h"
+#include "hostkit/CScriptedAnswers.h"
 #include "validator/CGuardedTexts.h"
-
-// How the host answers the first IPC_GET_ACTION_PLAN call.
-enum class EPlanText {
-    kPlan,       // its own plan's text (changed by what the plug-in submits)
-    kGiven,      // a fixed text (m_text), the plan left alone
-    kNull,       // a null address in the slot
-    kUnwritten,  // the slot left as the plug-in set it
-};
 
 // Counts the host writes over its first answer in the second call of a list
 // exchange, as a careless host might.
@@ -32,8 +25,24 @@ struct CCountChange {
     std::int32_t m_flags = 0;
 };
 
-class CValidatorAnswers : public CHostAnswers {
+// The plan texts lent in guarded pages rather than the kit's heap copies, so
+// that a read after the give-back or past the NUL faults.
+class CGuardedLender : public CPlanTextLender {
 public:
+    const char* Lend(const CDecodedRequest& request, const std::string& text) override {
+        return m_texts.Hand(request.m_lparam, text);
+    }
+    void TakeBack(const CDecodedRequest& request) override { m_texts.GiveBack(request.m_lparam); }
+    void Drop(const CDecodedRequest& request) override { m_texts.Drop(request.m_lparam); }
+
+private:
+    CGuardedTexts m_texts;
+};
+
+class CValidatorAnswers : public CScriptedAnswers {
+public:
+    CValidatorAnswers() : CScriptedAnswers(m_guarded) {}
+
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
 
     EPlanText m_planText = EPlanText::kPlan;
@@ -46,16 +55,10 @@ public:
     std::function<void(const CDecodedRequest&)> m_afterAnswer;
 
 private:
-    void AnswerPlanText(const CDecodedRequest& request);
-    void AnswerPlayerIds(const CDecodedRequest& request);
-    void AnswerPlayer(const CDecodedRequest& request);
-    void AnswerFlags(const CDecodedRequest& request);
-    void ReadSubmission(const CDecodedRequest& request, std::vector<std::string>& defects);
+    CAnswerScript Script() override;
 
-    // The texts handed out, found by the exchange's slot record: a step sent
-    // from inside an answer has its own. Guarded pages rather than the kit's
-    // lent copies, so that a read after the give-back or past the NUL faults.
-    CGuardedTexts m_texts;
+    // The base only keeps a reference to it until it answers.
+    CGuardedLender m_guarded;
 };
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
