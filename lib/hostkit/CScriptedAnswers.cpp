@@ -61,7 +61,7 @@ void CScriptedAnswers::DecidePlanText(const CAnswerScript& script, const CDecode
             break;
         case EPlanText::kGiven:
             answer.m_slot = EPlanSlot::kText;
-            if (script.m_text != nullptr) answer.m_text = *script.m_text;
+            answer.m_text = script.m_text;
             break;
         case EPlanText::kNull:
             answer.m_slot = EPlanSlot::kNull;

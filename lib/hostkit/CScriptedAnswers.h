@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostkit/CHostAnswer.h"
@@ -49,7 +50,7 @@ struct CAnswerScript {
     const CHostWorld* m_world = nullptr;  // null: an empty world
     EPlanText m_planText = EPlanText::kPlan;
     CHostPlan* m_plan = nullptr;          // kPlan: handed over as text, edited by the change texts
-    const std::string* m_text = nullptr;  // kGiven
+    std::string_view m_text;              // kGiven
     // Written over the world's counts: in the first call of an exchange (the
     // count announced), and in the second (a careless host's change).
     std::optional<std::int32_t> m_announced[kCounts];

@@ -11,7 +11,7 @@ CAnswerScript CValidatorAnswers::Script() {
     script.m_world = &m_world;
     script.m_planText = m_planText;
     script.m_plan = &m_plan;
-    script.m_text = &m_text;
+    script.m_text = m_text;
     if (m_countChange.m_active) {
         script.m_changed[kPlayers1] = m_countChange.m_players[0];
         script.m_changed[kPlayers2] = m_countChange.m_players[1];
