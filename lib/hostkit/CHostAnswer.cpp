@@ -23,7 +23,7 @@ void WritePlanText(const CHostAnswer& answer, const CDecodedRequest& request, CP
     if (request.m_flag == 0) return lender.TakeBack(request);
     switch (answer.m_slot) {
         case EPlanSlot::kText:
-            *request.m_planText->ppText = lender.Lend(request, answer.m_text);
+            *request.m_planText->ppText = lender.Lend(request, answer.Text());
             break;
         case EPlanSlot::kNull:
             lender.Drop(request);

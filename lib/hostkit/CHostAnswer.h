@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "hostkit/CDecodedRequest.h"
 #include "hostkit/CHostWorld.h"
@@ -18,7 +19,7 @@
 
 // What the first IPC_GET_ACTION_PLAN call writes into the slot.
 enum class EPlanSlot {
-    kText,       // the address of a lent copy of m_text
+    kText,       // the address of the text, lent
     kNull,       // a null address
     kUnwritten,  // the slot left as the plug-in set it
 };
@@ -27,7 +28,12 @@ struct CHostAnswer {
     // IPC_GET_ACTION_PLAN with the flag 1 (with the flag 0 the exchange's
     // text is taken back).
     EPlanSlot m_slot = EPlanSlot::kUnwritten;
-    std::string m_text;
+    // The text: one the host keeps (a given text, which outlives the answer)
+    // where it lies, or one made for this answer (the plan's).
+    std::string_view m_givenText;
+    std::string m_madeText;
+    bool m_textMade = false;
+    std::string_view Text() const { return m_textMade ? std::string_view(m_madeText) : m_givenText; }
     // IPC_GET_STATE.
     std::int32_t m_state = 0;
     // IPC_GET_PLAYER_IDS (the two lists) and IPC_GET_FLAGS (the first): the

@@ -9,12 +9,13 @@ constexpr char kSpoilt = '\x7f';
 
 }  // namespace
 
-const char* CLentPlanTexts::Lend(const CDecodedRequest& request, const std::string& text) {
+const char* CLentPlanTexts::Lend(const CDecodedRequest& request, std::string_view text) {
     CCopy copy;
     copy.m_size = text.size() + 1;
     copy.m_level = m_level;
     copy.m_text.reset(new char[copy.m_size]);
-    std::memcpy(copy.m_text.get(), text.c_str(), copy.m_size);
+    std::memcpy(copy.m_text.get(), text.data(), text.size());
+    copy.m_text[text.size()] = '\0';
     // Held before the address is given out: a failed insertion leaves no
     // address of freed memory behind.
     CCopy& held = m_texts[request.m_lparam];

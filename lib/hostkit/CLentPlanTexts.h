@@ -19,10 +19,10 @@
 
 class CLentPlanTexts : public CPlanTextLender {
 public:
-    const char* Lend(const CDecodedRequest& request, const std::string& text) override;
+    const char* Lend(const CDecodedRequest& request, std::string_view text) override;
     // For the first call of an exchange: lends text and writes the copy's
     // address into the slot.
-    void HandOver(const CDecodedRequest& request, const std::string& text) {
+    void HandOver(const CDecodedRequest& request, std::string_view text) {
         *request.m_planText->ppText = Lend(request, text);
     }
     // For the second call, or for a first call the host answers without a

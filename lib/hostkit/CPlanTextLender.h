@@ -7,7 +7,7 @@
 #ifndef SKILLPLANNER_LIB_HOSTKIT_CPLANTEXTLENDER_H
 #define SKILLPLANNER_LIB_HOSTKIT_CPLANTEXTLENDER_H
 
-#include <string>
+#include <string_view>
 
 #include "hostkit/CDecodedRequest.h"
 
@@ -16,7 +16,7 @@ public:
     virtual ~CPlanTextLender() = default;
     // A copy of text with its NUL, lent to the request's exchange; a copy the
     // exchange still held goes. The address is the one to write into the slot.
-    virtual const char* Lend(const CDecodedRequest& request, const std::string& text) = 0;
+    virtual const char* Lend(const CDecodedRequest& request, std::string_view text) = 0;
     // The second call: the exchange's copy, if any, is given back.
     virtual void TakeBack(const CDecodedRequest& request) = 0;
     // A first call answered without a text: a copy the exchange still held

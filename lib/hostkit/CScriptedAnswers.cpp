@@ -22,7 +22,7 @@ void CScriptedAnswers::Answer(const CDecodedRequest& request, std::vector<std::s
 }
 
 CHostAnswer CScriptedAnswers::Decide(const CDecodedRequest& request, std::vector<std::string>& defects) {
-    const CAnswerScript script = Script();
+    const CAnswerScript& script = Script();
     const CHostWorld& world = script.m_world != nullptr ? *script.m_world : kNoWorld;
     CHostAnswer answer;
     answer.m_wholeVectors = script.m_wholeVectors;
@@ -57,11 +57,12 @@ void CScriptedAnswers::DecidePlanText(const CAnswerScript& script, const CDecode
     switch (script.m_planText) {
         case EPlanText::kPlan:
             answer.m_slot = EPlanSlot::kText;
-            if (script.m_plan != nullptr) answer.m_text = script.m_plan->ToText();
+            answer.m_textMade = true;
+            if (script.m_plan != nullptr) answer.m_madeText = script.m_plan->ToText();
             break;
         case EPlanText::kGiven:
             answer.m_slot = EPlanSlot::kText;
-            answer.m_text = script.m_text;
+            answer.m_givenText = script.m_text;
             break;
         case EPlanText::kNull:
             answer.m_slot = EPlanSlot::kNull;

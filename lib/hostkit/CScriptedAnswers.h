@@ -1,7 +1,8 @@
 // CScriptedAnswers: a host's answers to every request, decided from a script
 // of its world and plan by one set of rules, and written through WriteAnswer.
 // planhost's scenarios, the validator and the tests' fake host answer
-// through it; each gives its script (CAnswerScript) afresh for every request.
+// through it; each gives its script (CAnswerScript) as it stands at each
+// request.
 //
 // The rules:
 //  - The counts announced in the first call of a list exchange are the
@@ -77,7 +78,8 @@ public:
     void MessageEnded() override { m_lender.EndMessage(); }
 
 protected:
-    virtual CAnswerScript Script() = 0;
+    // Read at every request.
+    virtual const CAnswerScript& Script() = 0;
 
 private:
     void DecidePlanText(const CAnswerScript& script, const CDecodedRequest& request, CHostAnswer& answer) const;

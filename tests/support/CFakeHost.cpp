@@ -112,8 +112,9 @@ void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>&
     m_requests.push_back(std::move(record));
 }
 
-CAnswerScript CFakeHost::Script() {
-    CAnswerScript script;
+const CAnswerScript& CFakeHost::Script() {
+    CAnswerScript& script = m_answerScript;
+    script = CAnswerScript();
     script.m_state = m_script.m_state;
     script.m_world = &m_script.m_world;
     if (!m_script.m_writePlanTextAddress) {

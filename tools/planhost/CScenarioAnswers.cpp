@@ -2,10 +2,12 @@
 
 const CCycle CScenarioAnswers::kNoCycle;
 
-CAnswerScript CScenarioAnswers::Script() {
-    CAnswerScript script;
-    script.m_state = m_cycle->m_state;
-    script.m_world = &m_cycle->m_world;
-    script.m_plan = &m_plan;
-    return script;
+CScenarioAnswers::CScenarioAnswers(const CHostPlan& plan) : m_plan(plan) {
+    m_script.m_plan = &m_plan;
+    SetCycle(kNoCycle);
+}
+
+void CScenarioAnswers::SetCycle(const CCycle& cycle) {
+    m_script.m_state = cycle.m_state;
+    m_script.m_world = &cycle.m_world;
 }

@@ -11,16 +11,16 @@
 
 class CScenarioAnswers : public CScriptedAnswers {
 public:
-    explicit CScenarioAnswers(const CHostPlan& plan) : m_plan(plan) {}
+    explicit CScenarioAnswers(const CHostPlan& plan);
 
-    void SetCycle(const CCycle& cycle) { m_cycle = &cycle; }
+    void SetCycle(const CCycle& cycle);
     const CHostPlan& Plan() const { return m_plan; }
 
 private:
-    CAnswerScript Script() override;
+    const CAnswerScript& Script() override { return m_script; }
 
     CHostPlan m_plan;
-    const CCycle* m_cycle = &kNoCycle;
+    CAnswerScript m_script;
 
     static const CCycle kNoCycle;
 };

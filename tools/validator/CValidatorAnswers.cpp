@@ -5,8 +5,9 @@ void CValidatorAnswers::Answer(const CDecodedRequest& request, std::vector<std::
     if (m_afterAnswer) m_afterAnswer(request);
 }
 
-CAnswerScript CValidatorAnswers::Script() {
-    CAnswerScript script;
+const CAnswerScript& CValidatorAnswers::Script() {
+    CAnswerScript& script = m_script;
+    script = CAnswerScript();
     script.m_state = m_state;
     script.m_world = &m_world;
     script.m_planText = m_planText;

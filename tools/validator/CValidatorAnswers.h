@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostkit/CHostPlan.h"
@@ -29,8 +30,8 @@ struct CCountChange {
 // that a read after the give-back or past the NUL faults.
 class CGuardedLender : public CPlanTextLender {
 public:
-    const char* Lend(const CDecodedRequest& request, const std::string& text) override {
-        return m_texts.Hand(request.m_lparam, text);
+    const char* Lend(const CDecodedRequest& request, std::string_view text) override {
+        return m_texts.Hand(request.m_lparam, std::string(text));
     }
     void TakeBack(const CDecodedRequest& request) override { m_texts.GiveBack(request.m_lparam); }
     void Drop(const CDecodedRequest& request) override { m_texts.Drop(request.m_lparam); }
@@ -55,10 +56,12 @@ public:
     std::function<void(const CDecodedRequest&)> m_afterAnswer;
 
 private:
-    CAnswerScript Script() override;
+    // The script made from the members above as they stand.
+    const CAnswerScript& Script() override;
 
     // The base only keeps a reference to it until it answers.
     CGuardedLender m_guarded;
+    CAnswerScript m_script;
 };
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
