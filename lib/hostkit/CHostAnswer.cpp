@@ -10,20 +10,21 @@ std::size_t Room(std::int32_t presented, std::size_t given) {
     return std::min(given, static_cast<std::size_t>(std::max(presented, std::int32_t{0})));
 }
 
-void WriteVectorAs(const CHostAnswer& answer, IPCVector3D* target, const CVectorData& source) {
+void WriteVector(bool whole, IPCVector3D* target, const CVectorData& source) {
     if (target == nullptr) return;
-    if (!answer.m_wholeVectors) return WriteVector(*target, source);
+    if (!whole) return ::WriteVector(*target, source);
     IPCVector3D image;
     std::memset(&image, 0xA5, sizeof image);
-    WriteVector(image, source);
+    ::WriteVector(image, source);
     std::memcpy(target, &image, sizeof image);
 }
 
-void WritePlanText(const CHostAnswer& answer, const CDecodedRequest& request, CPlanTextLender& lender) {
+void WritePlanText(const CPlanTextAnswer* answer, const CDecodedRequest& request, CPlanTextLender& lender) {
     if (request.m_flag == 0) return lender.TakeBack(request);
-    switch (answer.m_slot) {
+    const EPlanSlot slot = answer != nullptr ? answer->m_slot : EPlanSlot::kUnwritten;
+    switch (slot) {
         case EPlanSlot::kText:
-            *request.m_planText->ppText = lender.Lend(request, answer.Text());
+            *request.m_planText->ppText = lender.Lend(request, answer->m_text);
             break;
         case EPlanSlot::kNull:
             lender.Drop(request);
@@ -35,7 +36,7 @@ void WritePlanText(const CHostAnswer& answer, const CDecodedRequest& request, CP
     }
 }
 
-void WritePlayerIds(const CHostAnswer& answer, const PlayerIdsArgs& args, bool countsOnly) {
+void WritePlayerIds(const CPlayerIdsAnswer& answer, const PlayerIdsArgs& args, bool countsOnly) {
     std::int32_t* counts[2] = {args.pCount1, args.pCount2};
     std::int32_t* ids[2] = {args.pIds1, args.pIds2};
     for (int list = 0; list < 2; ++list) {
@@ -47,18 +48,25 @@ void WritePlayerIds(const CHostAnswer& answer, const PlayerIdsArgs& args, bool c
     }
 }
 
-void WriteFlags(const CHostAnswer& answer, const FlagListArgs& args, bool countsOnly) {
+void WritePlayer(const CPlayerAnswer& answer, const PlayerDataArgs& data) {
+    if (answer.m_player == nullptr) return;
+    *data.pScalar = answer.m_player->m_scalar;
+    WriteVector(answer.m_wholeVectors, data.pVec1, answer.m_player->m_vec1);
+    WriteVector(answer.m_wholeVectors, data.pVec2, answer.m_player->m_vec2);
+}
+
+void WriteFlags(const CFlagsAnswer& answer, const FlagListArgs& args, bool countsOnly) {
     if (!countsOnly) {
-        const std::size_t given = Room(*args.pCount, answer.m_given[0]);
+        const std::size_t given = Room(*args.pCount, answer.m_given);
         for (std::size_t k = 0; k < given; ++k) {
             const CFlagData& flag = answer.m_flags[k];
             args.pIds[k] = flag.m_id;
-            if (!answer.m_flagVectors) continue;
-            WriteVectorAs(answer, args.ppVec1[k], flag.m_vec1);
-            WriteVectorAs(answer, args.ppVec2[k], flag.m_vec2);
+            if (!answer.m_vectors) continue;
+            WriteVector(answer.m_wholeVectors, args.ppVec1[k], flag.m_vec1);
+            WriteVector(answer.m_wholeVectors, args.ppVec2[k], flag.m_vec2);
         }
     }
-    if (answer.m_counts[0]) *args.pCount = *answer.m_counts[0];
+    if (answer.m_count) *args.pCount = *answer.m_count;
 }
 
 }  // namespace
@@ -66,22 +74,21 @@ void WriteFlags(const CHostAnswer& answer, const FlagListArgs& args, bool counts
 void WriteAnswer(const CHostAnswer& answer, const CDecodedRequest& request, CPlanTextLender& lender) {
     switch (request.m_kind) {
         case ERequest::kGetActionPlan:
-            WritePlanText(answer, request, lender);
+            WritePlanText(std::get_if<CPlanTextAnswer>(&answer), request, lender);
             break;
         case ERequest::kGetState:
-            *request.m_state->pState = answer.m_state;
+            if (const auto* state = std::get_if<CStateAnswer>(&answer)) *request.m_state->pState = state->m_state;
             break;
         case ERequest::kGetPlayerIds:
-            WritePlayerIds(answer, *request.m_playerIds, request.m_countsOnly);
+            if (const auto* ids = std::get_if<CPlayerIdsAnswer>(&answer))
+                WritePlayerIds(*ids, *request.m_playerIds, request.m_countsOnly);
             break;
         case ERequest::kGetPlayer:
-            if (answer.m_player == nullptr) break;
-            *request.m_playerData->pScalar = answer.m_player->m_scalar;
-            WriteVectorAs(answer, request.m_playerData->pVec1, answer.m_player->m_vec1);
-            WriteVectorAs(answer, request.m_playerData->pVec2, answer.m_player->m_vec2);
+            if (const auto* player = std::get_if<CPlayerAnswer>(&answer)) WritePlayer(*player, *request.m_playerData);
             break;
         case ERequest::kGetFlags:
-            WriteFlags(answer, *request.m_flagList, request.m_countsOnly);
+            if (const auto* flags = std::get_if<CFlagsAnswer>(&answer))
+                WriteFlags(*flags, *request.m_flagList, request.m_countsOnly);
             break;
         case ERequest::kLog:
         case ERequest::kSubmitPlan:

@@ -7,6 +7,19 @@ void CHostWorld::AddPlayer(int list, const CPlayerData& player) {
     m_players[list].push_back(player);
 }
 
+void CHostWorld::MovePlayer(int list, std::size_t index, double scalar, const CVectorData& vec1,
+                            const CVectorData& vec2) {
+    CPlayerData& player = m_players[list][index];
+    player.m_scalar = scalar;
+    player.m_vec1 = vec1;
+    player.m_vec2 = vec2;
+}
+
+void CHostWorld::MoveFlag(std::size_t index, const CVectorData& vec1, const CVectorData& vec2) {
+    m_flags[index].m_vec1 = vec1;
+    m_flags[index].m_vec2 = vec2;
+}
+
 const CPlayerData* CHostWorld::FindPlayer(int list, std::int32_t id) const {
     const auto found = m_index[list].find(id);
     return found == m_index[list].end() ? nullptr : &m_players[list][found->second];

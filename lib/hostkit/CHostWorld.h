@@ -34,6 +34,10 @@ public:
     // list 0 is the first list, 1 the second.
     void AddPlayer(int list, const CPlayerData& player);
     void AddFlag(const CFlagData& flag) { m_flags.push_back(flag); }
+    // New values for the player at index of list, or for the flag at index,
+    // their ids kept: a world that moves every cycle.
+    void MovePlayer(int list, std::size_t index, double scalar, const CVectorData& vec1, const CVectorData& vec2);
+    void MoveFlag(std::size_t index, const CVectorData& vec1, const CVectorData& vec2);
 
     const std::vector<CPlayerData>& Players(int list) const { return m_players[list]; }
     const std::vector<CFlagData>& Flags() const { return m_flags; }

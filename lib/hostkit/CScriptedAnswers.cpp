@@ -11,8 +11,12 @@ namespace {
 const CHostWorld kNoWorld;
 const CPlayerData kUnknownPlayer;
 
-std::size_t AtMost(std::size_t size, std::int32_t announced) {
-    return std::min(size, static_cast<std::size_t>(std::max(announced, std::int32_t{0})));
+const CHostWorld& WorldOf(const CAnswerScript& script) {
+    return script.m_world != nullptr ? *script.m_world : kNoWorld;
+}
+
+std::size_t AtMost(std::size_t size, std::int32_t count) {
+    return std::min(size, static_cast<std::size_t>(std::max(count, std::int32_t{0})));
 }
 
 }  // namespace
@@ -22,60 +26,51 @@ void CScriptedAnswers::Answer(const CDecodedRequest& request, std::vector<std::s
 }
 
 CHostAnswer CScriptedAnswers::Decide(const CDecodedRequest& request, std::vector<std::string>& defects) {
-    const CAnswerScript& script = Script();
-    const CHostWorld& world = script.m_world != nullptr ? *script.m_world : kNoWorld;
-    CHostAnswer answer;
-    answer.m_wholeVectors = script.m_wholeVectors;
+    const CAnswerScript& script = m_answerScript;
     switch (request.m_kind) {
         case ERequest::kGetActionPlan:
-            DecidePlanText(script, request, answer);
-            break;
+            // The flag 0 call takes the text back whatever the answer.
+            if (request.m_flag == 0) return std::monostate();
+            return DecidePlanText(script);
         case ERequest::kGetState:
-            answer.m_state = script.m_state;
-            break;
+            return CStateAnswer{script.m_state};
         case ERequest::kGetPlayerIds:
-            DecidePlayerIds(script, request, answer);
-            break;
+            return DecidePlayerIds(script, request);
         case ERequest::kGetPlayer:
-            DecidePlayer(world, request, answer);
-            break;
+            return DecidePlayer(script, request);
         case ERequest::kGetFlags:
-            DecideFlags(script, request, answer, defects);
-            break;
+            return DecideFlags(script, request, defects);
         case ERequest::kLog:
             break;
         case ERequest::kSubmitPlan:
-            ApplyChangeText(script, request.m_submit->pszText, defects);
+            if (script.m_readChanges) ApplyChangeText(script, request.m_submit->pszText, defects);
             break;
     }
-    return answer;
+    return std::monostate();
 }
 
-void CScriptedAnswers::DecidePlanText(const CAnswerScript& script, const CDecodedRequest& request,
-                                      CHostAnswer& answer) const {
-    if (request.m_flag == 0) return;
+CPlanTextAnswer CScriptedAnswers::DecidePlanText(const CAnswerScript& script) {
+    CPlanTextAnswer answer;
     switch (script.m_planText) {
         case EPlanText::kPlan:
-            answer.m_slot = EPlanSlot::kText;
-            answer.m_textMade = true;
-            if (script.m_plan != nullptr) answer.m_madeText = script.m_plan->ToText();
+            m_planText = script.m_plan != nullptr ? script.m_plan->ToText() : std::string();
+            answer = {EPlanSlot::kText, m_planText};
             break;
         case EPlanText::kGiven:
-            answer.m_slot = EPlanSlot::kText;
-            answer.m_givenText = script.m_text;
+            answer = {EPlanSlot::kText, script.m_text};
             break;
         case EPlanText::kNull:
             answer.m_slot = EPlanSlot::kNull;
             break;
         case EPlanText::kUnwritten:
-            answer.m_slot = EPlanSlot::kUnwritten;
             break;
     }
+    return answer;
 }
 
-void CScriptedAnswers::DecidePlayerIds(const CAnswerScript& script, const CDecodedRequest& request,
-                                       CHostAnswer& answer) {
-    const CHostWorld& world = script.m_world != nullptr ? *script.m_world : kNoWorld;
+CPlayerIdsAnswer CScriptedAnswers::DecidePlayerIds(const CAnswerScript& script, const CDecodedRequest& request) {
+    const CHostWorld& world = WorldOf(script);
+    CPlayerIdsAnswer answer;
     m_nextPlayer[0] = m_nextPlayer[1] = 0;
     for (int list = 0; list < 2; ++list) {
         const std::vector<CPlayerData>& players = world.Players(list);
@@ -88,13 +83,16 @@ void CScriptedAnswers::DecidePlayerIds(const CAnswerScript& script, const CDecod
         answer.m_given[list] = AtMost(players.size(), m_announced[list]);
         answer.m_counts[list] = script.m_changed[list];
     }
+    return answer;
 }
 
-void CScriptedAnswers::DecidePlayer(const CHostWorld& world, const CDecodedRequest& request, CHostAnswer& answer) {
+CPlayerAnswer CScriptedAnswers::DecidePlayer(const CAnswerScript& script, const CDecodedRequest& request) {
+    const CHostWorld& world = WorldOf(script);
     const int list = request.m_flag == 1 ? 0 : 1;
     const std::int32_t id = *request.m_playerKey->pId;
     const std::vector<CPlayerData>& players = world.Players(list);
     std::size_t& next = m_nextPlayer[list];
+    CPlayerAnswer answer{nullptr, script.m_wholeVectors};
     if (next < players.size() && players[next].m_id == id) {
         answer.m_player = &players[next++];
     } else {
@@ -102,30 +100,32 @@ void CScriptedAnswers::DecidePlayer(const CHostWorld& world, const CDecodedReque
     }
     // An id the host did not give is the rules' to report.
     if (answer.m_player == nullptr) answer.m_player = &kUnknownPlayer;
+    return answer;
 }
 
-void CScriptedAnswers::DecideFlags(const CAnswerScript& script, const CDecodedRequest& request,
-                                   CHostAnswer& answer, std::vector<std::string>& defects) {
-    const CHostWorld& world = script.m_world != nullptr ? *script.m_world : kNoWorld;
-    const std::vector<CFlagData>& flags = world.Flags();
+CFlagsAnswer CScriptedAnswers::DecideFlags(const CAnswerScript& script, const CDecodedRequest& request,
+                                           std::vector<std::string>& defects) {
+    const std::vector<CFlagData>& flags = WorldOf(script).Flags();
+    CFlagsAnswer answer;
     if (request.m_countsOnly) {
         m_announced[kFlags] = script.m_announced[kFlags].value_or(CountOf(flags.size()));
-        answer.m_counts[0] = m_announced[kFlags];
-        return;
+        answer.m_count = m_announced[kFlags];
+        return answer;
     }
-    answer.m_counts[0] = script.m_changed[kFlags];
+    answer.m_count = script.m_changed[kFlags];
     const FlagListArgs& args = *request.m_flagList;
-    const std::size_t given =
-        AtMost(AtMost(flags.size(), m_announced[kFlags]), *args.pCount);
+    const std::size_t given = AtMost(AtMost(flags.size(), m_announced[kFlags]), *args.pCount);
     for (std::size_t k = 0; k < given; ++k) {
         if (args.ppVec1[k] == nullptr || args.ppVec2[k] == nullptr) {
             defects.push_back("vector pointer " + std::to_string(k) + " is null; no flag written");
-            return;
+            return answer;
         }
     }
     answer.m_flags = flags.data();
-    answer.m_given[0] = given;
-    answer.m_flagVectors = script.m_flagVectors;
+    answer.m_given = given;
+    answer.m_vectors = script.m_flagVectors;
+    answer.m_wholeVectors = script.m_wholeVectors;
+    return answer;
 }
 
 void CScriptedAnswers::ApplyChangeText(const CAnswerScript& script, const char* text,

@@ -1,8 +1,8 @@
 // CScriptedAnswers: a host's answers to every request, decided from a script
 // of its world and plan by one set of rules, and written through WriteAnswer.
 // planhost's scenarios, the validator and the tests' fake host answer
-// through it; each gives its script (CAnswerScript) as it stands at each
-// request.
+// through it; each keeps its script (CAnswerScript) as its world and plan
+// stand.
 //
 // The rules:
 //  - The counts announced in the first call of a list exchange are the
@@ -58,6 +58,10 @@ struct CAnswerScript {
     std::optional<std::int32_t> m_changed[kCounts];
     bool m_flagVectors = true;  // false: only the flags' ids are written
     bool m_wholeVectors = false;
+    // false: the change texts go unread, for a benchmark's host that applies
+    // the change it knows the plug-in makes; reading one costs about a tenth
+    // of a one-skill planning step (about 210 ns), measured as the plug-in's.
+    bool m_readChanges = true;
 };
 
 class CScriptedAnswers : public CHostAnswers {
@@ -71,25 +75,30 @@ public:
     // Decides and writes.
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
     // What the host answers request, by the rules above; a change text is
-    // applied here. Remembers what an exchange's later calls depend on.
+    // applied here. Remembers what an exchange's later calls depend on. The
+    // answer views the script's data, and the plan's text made for it until
+    // the next Decide.
     CHostAnswer Decide(const CDecodedRequest& request, std::vector<std::string>& defects);
 
     void MessageBegan() override { m_lender.BeginMessage(); }
     void MessageEnded() override { m_lender.EndMessage(); }
 
 protected:
-    // Read at every request.
-    virtual const CAnswerScript& Script() = 0;
+    // What the answers are decided from, read at every request: the host
+    // keeps it as its world and plan stand.
+    CAnswerScript m_answerScript;
 
 private:
-    void DecidePlanText(const CAnswerScript& script, const CDecodedRequest& request, CHostAnswer& answer) const;
-    void DecidePlayerIds(const CAnswerScript& script, const CDecodedRequest& request, CHostAnswer& answer);
-    void DecidePlayer(const CHostWorld& world, const CDecodedRequest& request, CHostAnswer& answer);
-    void DecideFlags(const CAnswerScript& script, const CDecodedRequest& request, CHostAnswer& answer,
-                     std::vector<std::string>& defects);
+    CPlanTextAnswer DecidePlanText(const CAnswerScript& script);
+    CPlayerIdsAnswer DecidePlayerIds(const CAnswerScript& script, const CDecodedRequest& request);
+    CPlayerAnswer DecidePlayer(const CAnswerScript& script, const CDecodedRequest& request);
+    CFlagsAnswer DecideFlags(const CAnswerScript& script, const CDecodedRequest& request,
+                             std::vector<std::string>& defects);
     static void ApplyChangeText(const CAnswerScript& script, const char* text, std::vector<std::string>& defects);
 
     CLentPlanTexts m_lentTexts;
+    // The plan's text as the last answer handed it over.
+    std::string m_planText;
     CPlanTextLender& m_lender;
     // What the last first call of each exchange announced.
     std::int32_t m_announced[kCounts] = {0, 0, 0};

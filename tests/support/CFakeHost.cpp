@@ -106,13 +106,14 @@ void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>&
         case ERequest::kGetState:
             break;
     }
+    MakeScript();
     CScriptedAnswers::Answer(request, defects);
     const bool lent = m_script.m_writePlanTextAddress && m_script.m_planText != nullptr;
     if (request.m_kind == ERequest::kGetActionPlan && request.m_flag == 1 && lent) record.m_answered = *record.m_slot;
     m_requests.push_back(std::move(record));
 }
 
-const CAnswerScript& CFakeHost::Script() {
+void CFakeHost::MakeScript() {
     CAnswerScript& script = m_answerScript;
     script = CAnswerScript();
     script.m_state = m_script.m_state;
@@ -132,7 +133,6 @@ const CAnswerScript& CFakeHost::Script() {
     }
     script.m_flagVectors = m_script.m_writeFlagVectors;
     script.m_wholeVectors = m_script.m_writeWholeVectors;
-    return script;
 }
 
 // The session has judged the answer: a message sent from here is a

@@ -118,12 +118,11 @@ private:
     // Records the request as it came and answers it.
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
     // m_script as the kit's scripted answers read it.
-    const CAnswerScript& Script() override;
+    void MakeScript();
     void OnRequest(const CDecodedRequest& request) override;
     void OnBreach(const CBreach& breach) override;
 
     CHostSession m_session;
-    CAnswerScript m_answerScript;
 };
 
 extern "C" {

@@ -17,10 +17,7 @@ public:
     const CHostPlan& Plan() const { return m_plan; }
 
 private:
-    const CAnswerScript& Script() override { return m_script; }
-
     CHostPlan m_plan;
-    CAnswerScript m_script;
 
     static const CCycle kNoCycle;
 };

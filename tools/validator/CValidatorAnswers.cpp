@@ -1,12 +1,13 @@
 #include "validator/CValidatorAnswers.h"
 
 void CValidatorAnswers::Answer(const CDecodedRequest& request, std::vector<std::string>& defects) {
+    MakeScript();
     CScriptedAnswers::Answer(request, defects);
     if (m_afterAnswer) m_afterAnswer(request);
 }
 
-const CAnswerScript& CValidatorAnswers::Script() {
-    CAnswerScript& script = m_script;
+void CValidatorAnswers::MakeScript() {
+    CAnswerScript& script = m_answerScript;
     script = CAnswerScript();
     script.m_state = m_state;
     script.m_world = &m_world;
@@ -18,5 +19,4 @@ const CAnswerScript& CValidatorAnswers::Script() {
         script.m_changed[kPlayers2] = m_countChange.m_players[1];
         script.m_changed[kFlags] = m_countChange.m_flags;
     }
-    return script;
 }

@@ -57,11 +57,10 @@ public:
 
 private:
     // The script made from the members above as they stand.
-    const CAnswerScript& Script() override;
+    void MakeScript();
 
     // The base only keeps a reference to it until it answers.
     CGuardedLender m_guarded;
-    CAnswerScript m_script;
 };
 
 #endif  // SKILLPLANNER_TOOLS_VALIDATOR_CVALIDATORANSWERS_H
