@@ -6,8 +6,9 @@
 // what a host decides and where the plug-in's memory is can be apart.
 //
 // One small record per kind of request, made for every request: a world
-// refresh asks once per player, and a record zeroed whole for every kind at
-// once cost a fifth of a refresh of 22 + 22 players (about 1.5 µs).
+// refresh asks once per player, and one record for every kind, zeroed whole
+// each time, cost about 120 ns of a refresh of 22 + 22 players and 20 flags
+// (about 1.5 µs).
 #ifndef SKILLPLANNER_LIB_HOSTKIT_CHOSTANSWER_H
 #define SKILLPLANNER_LIB_HOSTKIT_CHOSTANSWER_H
 

@@ -59,8 +59,9 @@ struct CAnswerScript {
     bool m_flagVectors = true;  // false: only the flags' ids are written
     bool m_wholeVectors = false;
     // false: the change texts go unread, for a benchmark's host that applies
-    // the change it knows the plug-in makes; reading one costs about a tenth
-    // of a one-skill planning step (about 210 ns), measured as the plug-in's.
+    // the change it knows the plug-in makes: reading one costs about 85 ns and
+    // 3 allocations, two fifths of a one-skill planning step (about 210 ns),
+    // all of it measured as the plug-in's.
     bool m_readChanges = true;
 };
 
