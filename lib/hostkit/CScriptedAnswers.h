@@ -1,8 +1,8 @@
 // CScriptedAnswers: a host's answers to every request, decided from a script
 // of its world and plan by one set of rules, and written through WriteAnswer.
-// planhost's scenarios, the validator and the tests' fake host answer
-// through it; each keeps its script (CAnswerScript) as its world and plan
-// stand.
+// planhost's scenarios, the validator, the tests' fake host and the
+// benchmarks' hosts answer through it; each keeps its script (CAnswerScript)
+// as its world and plan stand.
 //
 // The rules:
 //  - The counts announced in the first call of a list exchange are the
