@@ -1,12 +1,13 @@
 #include "bench/CInProcessHost.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 CInProcessHost* g_pCurrent = nullptr;
-
-CVectorData Vector(double base, std::int32_t tag) { return {base, base + 1.0, base + 2.0, tag}; }
 
 }  // namespace
 
@@ -15,10 +16,6 @@ CInProcessHost::CInProcessHost(const char* path) {
     m_library = CPluginLibrary::Open(path, error);
     if (!m_library) throw std::runtime_error(error);
     m_entry = m_library->Entry();
-    m_answers.Script().m_planText = EPlanText::kGiven;
-    m_answers.Script().m_text = m_planText;
-    m_answers.Script().m_world = &m_world;
-    m_answers.Script().m_readChanges = false;
     g_pCurrent = this;
     m_entry(IPC_CREATE, nullptr, nullptr);
     SetCallbackArgs callback = {&CInProcessHost::Answer};
@@ -30,37 +27,80 @@ CInProcessHost::~CInProcessHost() {
     g_pCurrent = nullptr;
 }
 
-void CInProcessHost::SetPlanText(std::string text) {
-    m_planText = std::move(text);
-    m_answers.Script().m_text = m_planText;
-}
-
-void CInProcessHost::SetWorld(CWorldSize size) {
-    m_size = size;
-    MakeWorld();
-}
-
-void CInProcessHost::SetValueOffset(double offset) {
-    m_offset = offset;
-    MakeWorld();
-}
-
 void IPC_CDECL CInProcessHost::Answer(std::int32_t code, void* wparam, void* lparam) {
-    g_pCurrent->m_answers.Serve(code, wparam, lparam);
+    CInProcessHost& host = *g_pCurrent;
+    CDecodedRequest request;
+    // A figure measured on a broken conversation would mean nothing; and
+    // nothing may unwind through the plug-in's frames.
+    if (!DecodeRequest(code, wparam, lparam, request).m_usable) {
+        std::fputs("CInProcessHost: a request the host cannot answer\n", stderr);
+        std::abort();
+    }
+    switch (request.m_kind) {
+        case ERequest::kGetActionPlan:
+            host.AnswerPlanText(*request.m_planFlag, *request.m_planText);
+            break;
+        case ERequest::kGetState:
+            *request.m_state->pState = host.m_state;
+            break;
+        case ERequest::kLog:
+            host.m_submitted += request.m_log->pszText[0] != '\0';
+            break;
+        case ERequest::kSubmitPlan:
+            host.m_submitted += std::strlen(request.m_submit->pszText);
+            break;
+        case ERequest::kGetPlayerIds:
+            host.AnswerPlayerIds(*request.m_playerIds);
+            break;
+        case ERequest::kGetPlayer:
+            host.AnswerPlayer(*request.m_playerKey, *request.m_playerData);
+            break;
+        case ERequest::kGetFlags:
+            host.AnswerFlags(*request.m_flagList);
+            break;
+    }
 }
 
-// Each value follows from the id, the tag from the list.
-void CInProcessHost::MakeWorld() {
-    m_world = CHostWorld();
-    const std::int32_t counts[2] = {m_size.m_players1, m_size.m_players2};
-    const std::int32_t firstIds[2] = {1, 100};
-    for (int list = 0; list < 2; ++list) {
-        const std::int32_t tag = list == 0 ? 1 : 0;
-        for (std::int32_t i = 0; i < counts[list]; ++i) {
-            const std::int32_t id = firstIds[list] + i;
-            const double base = id + m_offset;
-            m_world.AddPlayer(list, {id, base * 0.5, Vector(base, tag), Vector(-base, tag)});
-        }
+void CInProcessHost::AnswerPlanText(const PlanTextFlagArgs& flag, const PlanTextArgs& slot) const {
+    if (*flag.pAcquire == 1) *slot.ppText = m_planText.c_str();
+}
+
+void CInProcessHost::AnswerPlayerIds(PlayerIdsArgs& args) const {
+    if (args.pIds1 == nullptr) {
+        *args.pCount1 = m_world.m_players1;
+        *args.pCount2 = m_world.m_players2;
+        return;
     }
-    for (std::int32_t k = 0; k < m_size.m_flags; ++k) m_world.AddFlag({500 + k, Vector(k + m_offset, 1), Vector(-k - m_offset, 2)});
+    for (std::int32_t i = 0; i < m_world.m_players1; ++i) args.pIds1[i] = i + 1;
+    for (std::int32_t i = 0; i < m_world.m_players2; ++i) args.pIds2[i] = 100 + i;
+}
+
+namespace {
+
+void WriteVector(IPCVector3D& vector, double base, std::int32_t tag) {
+    vector.x = base;
+    vector.y = base + 1.0;
+    vector.z = base + 2.0;
+    vector.tag = tag;
+}
+
+}  // namespace
+
+void CInProcessHost::AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const {
+    const double base = *key.pId + m_offset;
+    *data.pScalar = base * 0.5;
+    WriteVector(*data.pVec1, base, *key.pFirstList);
+    WriteVector(*data.pVec2, -base, *key.pFirstList);
+}
+
+void CInProcessHost::AnswerFlags(FlagListArgs& args) const {
+    if (args.pIds == nullptr) {
+        *args.pCount = m_world.m_flags;
+        return;
+    }
+    for (std::int32_t k = 0; k < m_world.m_flags; ++k) {
+        args.pIds[k] = 500 + k;
+        WriteVector(*args.ppVec1[k], k + m_offset, 1);
+        WriteVector(*args.ppVec2[k], -k - m_offset, 2);
+    }
 }

@@ -1,8 +1,14 @@
 // CInProcessHost: a game host inside the benchmark process. It loads the
 // plug-in library, drives it through IPCProcessMsg and answers its requests
-// from fixed data through CBenchAnswers, doing no more per request than a
-// real host must: the host kit decodes each request, and no conversation rule
-// is judged.
+// from fixed data, doing no more per request than a real host must: the host
+// kit decodes each request, and no conversation rule is judged.
+//
+// Not on the kit's session, and answering through a switch of its own: the
+// session's lock, rules and observer would be measured as the plug-in's, and
+// so would the kit's scripted answers (CScriptedAnswers), which decide each
+// answer as a value before writing it: through them a refresh of 22 + 22
+// players and 20 flags took about 1.82 µs instead of 1.48, a planning step of
+// one skill 224 ns instead of 217.
 #ifndef SKILLPLANNER_BENCH_CINPROCESSHOST_H
 #define SKILLPLANNER_BENCH_CINPROCESSHOST_H
 
@@ -10,8 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/CBenchAnswers.h"
-#include "hostkit/CHostWorld.h"
+#include "hostkit/CDecodedRequest.h"
 #include "loader/CPluginLibrary.h"
 #include "skillplanner/ipc.h"
 
@@ -32,13 +37,12 @@ public:
     CInProcessHost& operator=(const CInProcessHost&) = delete;
     ~CInProcessHost();  // IPC_DESTROY, then unloads the plug-in
 
-    void SetPlanText(std::string text);
-    void SetState(std::int32_t state) { m_answers.Script().m_state = state; }
-    // Players of ids 1 up and 100 up, flags of ids 500 up.
-    void SetWorld(CWorldSize size);
+    void SetPlanText(std::string text) { m_planText = std::move(text); }
+    void SetState(std::int32_t state) { m_state = state; }
+    void SetWorld(CWorldSize size) { m_world = size; }
     // Added to every coordinate and scalar: 0 gives whole and half values,
     // a third gives values whose bits end in no zeros.
-    void SetValueOffset(double offset);
+    void SetValueOffset(double offset) { m_offset = offset; }
 
     void PlanAction() { m_entry(IPC_PLAN_ACTION, nullptr, nullptr); }
     void UpdateWorld() { m_entry(IPC_UPDATE_WORLD, nullptr, nullptr); }
@@ -47,18 +51,21 @@ public:
     static void IPC_CDECL Answer(std::int32_t code, void* wparam, void* lparam);
 
     // Characters of the change texts received, so that none goes unread.
-    std::uint64_t SubmittedCharacters() const { return m_answers.SubmittedCharacters(); }
+    std::uint64_t SubmittedCharacters() const { return m_submitted; }
 
 private:
-    void MakeWorld();
+    void AnswerPlanText(const PlanTextFlagArgs& flag, const PlanTextArgs& slot) const;
+    void AnswerPlayerIds(PlayerIdsArgs& args) const;
+    void AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const;
+    void AnswerFlags(FlagListArgs& args) const;
 
     std::unique_ptr<CPluginLibrary> m_library;
     IPCProcessMsgFn m_entry = nullptr;
-    CBenchAnswers m_answers;
     std::string m_planText;
-    CWorldSize m_size = {0, 0, 0};
+    std::int32_t m_state = 0;
+    CWorldSize m_world = {0, 0, 0};
     double m_offset = 0.0;
-    CHostWorld m_world;
+    std::uint64_t m_submitted = 0;
 };
 
 #endif  // SKILLPLANNER_BENCH_CINPROCESSHOST_H

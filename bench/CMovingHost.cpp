@@ -1,12 +1,27 @@
 #include "bench/CMovingHost.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 CMovingHost* g_pCurrent = nullptr;
 
-CVectorData Vector(const double* values, std::int32_t tag) { return {values[0], values[1], values[2], tag}; }
+void WriteVector(IPCVector3D& vector, const double* values, std::int32_t tag) {
+    vector.x = values[0];
+    vector.y = values[1];
+    vector.z = values[2];
+    vector.tag = tag;
+}
+
+// The body of that id in bodies, whose ids run from first up; null for
+// another id.
+const CMovingBody* BodyOf(const std::vector<CMovingBody>& bodies, std::int32_t first, std::int32_t id) {
+    const std::int32_t index = id - first;
+    return index >= 0 && index < static_cast<std::int32_t>(bodies.size()) ? &bodies[index] : nullptr;
+}
 
 }  // namespace
 
@@ -15,15 +30,6 @@ CMovingHost::CMovingHost(const std::string& path) {
     m_library = CPluginLibrary::Open(path, error);
     if (!m_library) throw std::runtime_error(error);
     m_entry = m_library->Entry();
-    for (int list = 0; list < 2; ++list) {
-        for (const CMovingBody& body : m_world.Players(list)) m_shown.AddPlayer(list, {body.m_id, 0, {}, {}});
-    }
-    for (const CMovingBody& body : m_world.Flags()) m_shown.AddFlag({body.m_id, {}, {}});
-    CAnswerScript& script = m_answers.Script();
-    script.m_state = CMovingWorld::kState;
-    script.m_world = &m_shown;
-    script.m_planText = EPlanText::kGiven;
-    script.m_readChanges = false;
     g_pCurrent = this;
     std::int32_t reply = 0;
     CreateArgs create = {&reply};
@@ -39,27 +45,78 @@ CMovingHost::~CMovingHost() {
 
 void CMovingHost::Cycle() {
     m_world.Step();
-    Show();
     m_entry(IPC_UPDATE_WORLD, nullptr, nullptr);
     m_entry(IPC_PLAN_ACTION, nullptr, nullptr);
 }
 
 void IPC_CDECL CMovingHost::Answer(std::int32_t code, void* wparam, void* lparam) {
-    g_pCurrent->m_answers.Serve(code, wparam, lparam);
+    CMovingHost& host = *g_pCurrent;
+    CDecodedRequest request;
+    // A figure measured on a broken conversation would mean nothing; and
+    // nothing may unwind through the plug-in's frames.
+    if (!DecodeRequest(code, wparam, lparam, request).m_usable) {
+        std::fputs("CMovingHost: a request the host cannot answer\n", stderr);
+        std::abort();
+    }
+    switch (request.m_kind) {
+        case ERequest::kGetActionPlan:
+            if (*request.m_planFlag->pAcquire == 1) *request.m_planText->ppText = host.m_world.PlanText().c_str();
+            break;
+        case ERequest::kGetState:
+            *request.m_state->pState = CMovingWorld::kState;
+            break;
+        case ERequest::kLog:
+            host.m_submitted += request.m_log->pszText[0] != '\0';
+            break;
+        case ERequest::kSubmitPlan:
+            host.m_submitted += std::strlen(request.m_submit->pszText);
+            break;
+        case ERequest::kGetPlayerIds:
+            host.AnswerPlayerIds(*request.m_playerIds);
+            break;
+        case ERequest::kGetPlayer:
+            host.AnswerPlayer(*request.m_playerKey, *request.m_playerData);
+            break;
+        case ERequest::kGetFlags:
+            host.AnswerFlags(*request.m_flagList);
+            break;
+    }
 }
 
-void CMovingHost::Show() {
+void CMovingHost::AnswerPlayerIds(PlayerIdsArgs& args) const {
+    std::int32_t* ids[2] = {args.pIds1, args.pIds2};
+    std::int32_t* counts[2] = {args.pCount1, args.pCount2};
     for (int list = 0; list < 2; ++list) {
         const std::vector<CMovingBody>& players = m_world.Players(list);
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            const CMovingBody& body = players[i];
-            m_shown.MovePlayer(list, i, body.m_scalar, Vector(body.m_vec1, body.m_tag), Vector(body.m_vec2, body.m_tag));
+        const auto count = static_cast<std::int32_t>(players.size());
+        if (ids[list] == nullptr) {
+            *counts[list] = count;
+            continue;
         }
+        for (std::int32_t i = 0; i < count && i < *counts[list]; ++i) ids[list][i] = players[i].m_id;
     }
+}
+
+void CMovingHost::AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const {
+    const int list = *key.pFirstList == 1 ? 0 : 1;
+    const std::vector<CMovingBody>& players = m_world.Players(list);
+    const CMovingBody* body = BodyOf(players, players.front().m_id, *key.pId);
+    if (body == nullptr) return;
+    *data.pScalar = body->m_scalar;
+    WriteVector(*data.pVec1, body->m_vec1, body->m_tag);
+    WriteVector(*data.pVec2, body->m_vec2, body->m_tag);
+}
+
+void CMovingHost::AnswerFlags(FlagListArgs& args) const {
     const std::vector<CMovingBody>& flags = m_world.Flags();
-    for (std::size_t k = 0; k < flags.size(); ++k) {
-        m_shown.MoveFlag(k, Vector(flags[k].m_vec1, flags[k].m_tag), Vector(flags[k].m_vec2, flags[k].m_tag));
+    const auto count = static_cast<std::int32_t>(flags.size());
+    if (args.pIds == nullptr) {
+        *args.pCount = count;
+        return;
     }
-    // The text is rebuilt by each step, perhaps elsewhere.
-    m_answers.Script().m_text = m_world.PlanText();
+    for (std::int32_t k = 0; k < count && k < *args.pCount; ++k) {
+        args.pIds[k] = flags[k].m_id;
+        WriteVector(*args.ppVec1[k], flags[k].m_vec1, flags[k].m_tag);
+        WriteVector(*args.ppVec2[k], flags[k].m_vec2, flags[k].m_tag);
+    }
 }

@@ -2,8 +2,8 @@
 // (the plug-in, or the layer in front of it): each cycle the world moves and
 // the host carries out its plan (CMovingWorld::Step), then a world refresh
 // and a planning step, the plug-in deciding each step. It answers from the
-// world through CBenchAnswers, as CInProcessHost answers from fixed data: the
-// host kit decodes each request, and no conversation rule is judged.
+// world as CInProcessHost answers from fixed data: the host kit decodes each
+// request, and no conversation rule is judged.
 #ifndef SKILLPLANNER_BENCH_CMOVINGHOST_H
 #define SKILLPLANNER_BENCH_CMOVINGHOST_H
 
@@ -11,9 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "bench/CBenchAnswers.h"
 #include "bench/CMovingWorld.h"
-#include "hostkit/CHostWorld.h"
+#include "hostkit/CDecodedRequest.h"
 #include "loader/CPluginLibrary.h"
 #include "skillplanner/ipc.h"
 
@@ -30,18 +29,18 @@ public:
     void Cycle();
 
     // Characters of the change texts received, so that none goes unread.
-    std::uint64_t SubmittedCharacters() const { return m_answers.SubmittedCharacters(); }
+    std::uint64_t SubmittedCharacters() const { return m_submitted; }
 
 private:
     static void IPC_CDECL Answer(std::int32_t code, void* wparam, void* lparam);
-    // The moving world as the answers read it.
-    void Show();
+    void AnswerPlayerIds(PlayerIdsArgs& args) const;
+    void AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const;
+    void AnswerFlags(FlagListArgs& args) const;
 
     std::unique_ptr<CPluginLibrary> m_library;
     IPCProcessMsgFn m_entry = nullptr;
     CMovingWorld m_world;
-    CHostWorld m_shown;
-    CBenchAnswers m_answers;
+    std::uint64_t m_submitted = 0;
 };
 
 #endif  // SKILLPLANNER_BENCH_CMOVINGHOST_H

@@ -34,10 +34,6 @@ public:
     // list 0 is the first list, 1 the second.
     void AddPlayer(int list, const CPlayerData& player);
     void AddFlag(const CFlagData& flag) { m_flags.push_back(flag); }
-    // New values for the player at index of list, or for the flag at index,
-    // their ids kept: a world that moves every cycle.
-    void MovePlayer(int list, std::size_t index, double scalar, const CVectorData& vec1, const CVectorData& vec2);
-    void MoveFlag(std::size_t index, const CVectorData& vec1, const CVectorData& vec2);
 
     const std::vector<CPlayerData>& Players(int list) const { return m_players[list]; }
     const std::vector<CFlagData>& Flags() const { return m_flags; }
@@ -55,6 +51,12 @@ private:
 std::int32_t CountOf(std::size_t size);
 
 // Writes x, y, z and tag only: the first 8 bytes are the plug-in's own.
-void WriteVector(IPCVector3D& target, const CVectorData& source);
+// Inline: a refresh writes two per player.
+inline void WriteVector(IPCVector3D& target, const CVectorData& source) {
+    target.x = source.m_x;
+    target.y = source.m_y;
+    target.z = source.m_z;
+    target.tag = source.m_tag;
+}
 
 #endif  // SKILLPLANNER_LIB_HOSTKIT_CHOSTWORLD_H

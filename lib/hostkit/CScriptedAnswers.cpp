@@ -43,7 +43,7 @@ CHostAnswer CScriptedAnswers::Decide(const CDecodedRequest& request, std::vector
         case ERequest::kLog:
             break;
         case ERequest::kSubmitPlan:
-            if (script.m_readChanges) ApplyChangeText(script, request.m_submit->pszText, defects);
+            ApplyChangeText(script, request.m_submit->pszText, defects);
             break;
     }
     return std::monostate();

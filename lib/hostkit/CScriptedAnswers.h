@@ -1,8 +1,8 @@
 // CScriptedAnswers: a host's answers to every request, decided from a script
 // of its world and plan by one set of rules, and written through WriteAnswer.
-// planhost's scenarios, the validator, the tests' fake host and the
-// benchmarks' hosts answer through it; each keeps its script (CAnswerScript)
-// as its world and plan stand.
+// planhost's scenarios, the validator and the tests' fake host answer
+// through it; each keeps its script (CAnswerScript) as its world and plan
+// stand.
 //
 // The rules:
 //  - The counts announced in the first call of a list exchange are the
@@ -58,11 +58,6 @@ struct CAnswerScript {
     std::optional<std::int32_t> m_changed[kCounts];
     bool m_flagVectors = true;  // false: only the flags' ids are written
     bool m_wholeVectors = false;
-    // false: the change texts go unread, for a benchmark's host that applies
-    // the change it knows the plug-in makes: reading one costs about 85 ns and
-    // 3 allocations, two fifths of a one-skill planning step (about 210 ns),
-    // all of it measured as the plug-in's.
-    bool m_readChanges = true;
 };
 
 class CScriptedAnswers : public CHostAnswers {
