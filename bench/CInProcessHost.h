@@ -4,7 +4,11 @@
 // kit decodes each request, and no conversation rule is judged.
 //
 // Not on the kit's session, and answering through a switch of its own: the
-// session's lock, rules and observer would be measured as the plug-in's.
+// session's lock, rules and observer would be measured as the plug-in's, and
+// so would the kit's scripted answers (CScriptedAnswers), which decide each
+// answer as a value before writing it: through them a refresh of 22 + 22
+// players and 20 flags took about 1.82 µs instead of 1.48, a planning step of
+// one skill 224 ns instead of 217.
 #ifndef SKILLPLANNER_BENCH_CINPROCESSHOST_H
 #define SKILLPLANNER_BENCH_CINPROCESSHOST_H
 

@@ -15,10 +15,3 @@ const CPlayerData* CHostWorld::FindPlayer(int list, std::int32_t id) const {
 std::int32_t CountOf(std::size_t size) {
     return size > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(size);
 }
-
-void WriteVector(IPCVector3D& target, const CVectorData& source) {
-    target.x = source.m_x;
-    target.y = source.m_y;
-    target.z = source.m_z;
-    target.tag = source.m_tag;
-}

@@ -51,6 +51,12 @@ private:
 std::int32_t CountOf(std::size_t size);
 
 // Writes x, y, z and tag only: the first 8 bytes are the plug-in's own.
-void WriteVector(IPCVector3D& target, const CVectorData& source);
+// Inline: a refresh writes two per player.
+inline void WriteVector(IPCVector3D& target, const CVectorData& source) {
+    target.x = source.m_x;
+    target.y = source.m_y;
+    target.z = source.m_z;
+    target.tag = source.m_tag;
+}
 
 #endif  // SKILLPLANNER_LIB_HOSTKIT_CHOSTWORLD_H

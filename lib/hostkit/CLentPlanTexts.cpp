@@ -9,18 +9,19 @@ constexpr char kSpoilt = '\x7f';
 
 }  // namespace
 
-void CLentPlanTexts::HandOver(const CDecodedRequest& request, const std::string& text) {
+const char* CLentPlanTexts::Lend(const CDecodedRequest& request, std::string_view text) {
     CCopy copy;
     copy.m_size = text.size() + 1;
     copy.m_level = m_level;
     copy.m_text.reset(new char[copy.m_size]);
-    std::memcpy(copy.m_text.get(), text.c_str(), copy.m_size);
-    // Held before the slot is written: a failed insertion leaves no address
-    // of freed memory behind.
+    std::memcpy(copy.m_text.get(), text.data(), text.size());
+    copy.m_text[text.size()] = '\0';
+    // Held before the address is given out: a failed insertion leaves no
+    // address of freed memory behind.
     CCopy& held = m_texts[request.m_lparam];
     Spoil(held);
     held = std::move(copy);
-    *request.m_planText->ppText = held.m_text.get();
+    return held.m_text.get();
 }
 
 void CLentPlanTexts::TakeBack(const CDecodedRequest& request) {

@@ -15,20 +15,23 @@
 #include <string>
 
 #include "hostkit/CDecodedRequest.h"
+#include "hostkit/CPlanTextLender.h"
 
-class CLentPlanTexts {
+class CLentPlanTexts : public CPlanTextLender {
 public:
-    // For the first call of an exchange: copies text with its NUL and writes
-    // the copy's address into the slot. A copy the exchange still held goes.
-    void HandOver(const CDecodedRequest& request, const std::string& text);
+    const char* Lend(const CDecodedRequest& request, std::string_view text) override;
+    // For the first call of an exchange: lends text and writes the copy's
+    // address into the slot.
+    void HandOver(const CDecodedRequest& request, std::string_view text) {
+        *request.m_planText->ppText = Lend(request, text);
+    }
     // For the second call, or for a first call the host answers without a
     // text of its own: the exchange's copy, if any, goes.
-    void TakeBack(const CDecodedRequest& request);
-    // Bracket each message, nested ones included: at its end every copy
-    // handed over during it goes, given back or not, and the copies of the
-    // messages it interrupted stay.
-    void BeginMessage() { ++m_level; }
-    void EndMessage();
+    void TakeBack(const CDecodedRequest& request) override;
+    // At a message's end every copy handed over during it goes, given back or
+    // not, and the copies of the messages it interrupted stay.
+    void BeginMessage() override { ++m_level; }
+    void EndMessage() override;
 
 private:
     // Owned by the map, one per exchange slot record still out.

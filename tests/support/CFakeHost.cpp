@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -15,11 +13,6 @@ void ServeVia(int via, std::int32_t code, void* wparam, void* lparam) {
     const int outer = std::exchange(g_via, via);
     CHostSession::Callback(code, wparam, lparam);
     g_via = outer;
-}
-
-// How many array elements a host may fill: never more than it announced.
-std::size_t Fillable(std::int32_t announced, std::size_t available) {
-    return std::min(static_cast<std::size_t>(std::max(announced, std::int32_t{0})), available);
 }
 
 }  // namespace
@@ -77,7 +70,7 @@ std::vector<std::int32_t> CFakeHost::Codes() const {
     return codes;
 }
 
-void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>& /*defects*/) {
+void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>& defects) {
     CRequest record;
     record.m_via = g_via;
     record.m_code = request.m_code;
@@ -85,10 +78,9 @@ void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>&
     record.m_lparam = request.m_lparam;
     switch (request.m_kind) {
         case ERequest::kGetActionPlan:
-            AnswerPlanText(record, request);
-            break;
-        case ERequest::kGetState:
-            *request.m_state->pState = m_script.m_state;
+            record.m_flag = request.m_flag;
+            record.m_slot = request.m_planText->ppText;
+            record.m_slotContent = *record.m_slot;
             break;
         case ERequest::kLog:
             record.m_kind = *request.m_log->pKind;
@@ -98,16 +90,49 @@ void CFakeHost::Answer(const CDecodedRequest& request, std::vector<std::string>&
             if (m_recordDetails) record.m_text = request.m_submit->pszText;
             break;
         case ERequest::kGetPlayerIds:
-            AnswerPlayerIds(record, *request.m_playerIds);
+            record.m_count = request.m_playerIds->pCount1;
+            record.m_arraysNull = request.m_countsOnly;
+            record.m_arraysSet = !request.m_countsOnly;
             break;
         case ERequest::kGetPlayer:
-            AnswerPlayer(record, *request.m_playerKey, *request.m_playerData);
+            record.m_flag = request.m_flag;
+            record.m_id = *request.m_playerKey->pId;
             break;
         case ERequest::kGetFlags:
-            AnswerFlags(record, *request.m_flagList);
+            record.m_count = request.m_flagList->pCount;
+            record.m_arraysNull = request.m_countsOnly;
+            record.m_arraysSet = !request.m_countsOnly;
+            break;
+        case ERequest::kGetState:
             break;
     }
+    MakeScript();
+    CScriptedAnswers::Answer(request, defects);
+    const bool lent = m_script.m_writePlanTextAddress && m_script.m_planText != nullptr;
+    if (request.m_kind == ERequest::kGetActionPlan && request.m_flag == 1 && lent) record.m_answered = *record.m_slot;
     m_requests.push_back(std::move(record));
+}
+
+void CFakeHost::MakeScript() {
+    CAnswerScript& script = m_answerScript;
+    script = CAnswerScript();
+    script.m_state = m_script.m_state;
+    script.m_world = &m_script.m_world;
+    if (!m_script.m_writePlanTextAddress) {
+        script.m_planText = EPlanText::kUnwritten;
+    } else if (m_script.m_planText == nullptr) {
+        script.m_planText = EPlanText::kNull;
+    } else {
+        script.m_planText = EPlanText::kGiven;
+        script.m_text = m_script.m_planText;
+    }
+    const CHostCount* counts[kCounts] = {&m_script.m_playerCount1, &m_script.m_playerCount2, &m_script.m_flagCount};
+    for (int count = 0; count < kCounts; ++count) {
+        script.m_announced[count] = counts[count]->m_first;
+        script.m_changed[count] = counts[count]->m_second;
+    }
+    script.m_flagVectors = m_script.m_writeFlagVectors;
+    script.m_wholeVectors = m_script.m_writeWholeVectors;
 }
 
 // The session has judged the answer: a message sent from here is a
@@ -118,84 +143,4 @@ void CFakeHost::OnRequest(const CDecodedRequest& request) {
 
 void CFakeHost::OnBreach(const CBreach& breach) {
     if (m_recordDetails) m_breaches.push_back(breach.m_request + ": " + breach.m_what);
-}
-
-void CFakeHost::AnswerPlanText(CRequest& record, const CDecodedRequest& request) {
-    const char** slot = request.m_planText->ppText;
-    record.m_flag = request.m_flag;
-    record.m_slot = slot;
-    record.m_slotContent = *slot;
-    if (request.m_flag == 0) {
-        m_planTexts.TakeBack(request);
-        return;
-    }
-    if (!m_script.m_writePlanTextAddress) return;
-    if (m_script.m_planText == nullptr) {
-        *slot = nullptr;
-        return;
-    }
-    m_planTexts.HandOver(request, m_script.m_planText);
-    record.m_answered = *slot;
-}
-
-void CFakeHost::AnswerPlayerIds(CRequest& record, PlayerIdsArgs& args) {
-    const std::vector<CPlayerData>& players1 = m_script.m_world.Players(0);
-    const std::vector<CPlayerData>& players2 = m_script.m_world.Players(1);
-    record.m_count = args.pCount1;
-    record.m_arraysNull = args.pIds1 == nullptr && args.pIds2 == nullptr;
-    record.m_arraysSet = args.pIds1 != nullptr && args.pIds2 != nullptr;
-    if (args.pIds1 == nullptr) {
-        m_firstCounts[0] = m_script.m_playerCount1.m_first.value_or(CountOf(players1.size()));
-        m_firstCounts[1] = m_script.m_playerCount2.m_first.value_or(CountOf(players2.size()));
-        *args.pCount1 = m_firstCounts[0];
-        *args.pCount2 = m_firstCounts[1];
-        m_playersAnswered[0] = m_playersAnswered[1] = 0;
-        return;
-    }
-    const std::size_t fill1 = Fillable(m_firstCounts[0], players1.size());
-    for (std::size_t i = 0; i < fill1; ++i) args.pIds1[i] = players1[i].m_id;
-    const std::size_t fill2 = Fillable(m_firstCounts[1], players2.size());
-    for (std::size_t i = 0; i < fill2; ++i) args.pIds2[i] = players2[i].m_id;
-    if (m_script.m_playerCount1.m_second) *args.pCount1 = *m_script.m_playerCount1.m_second;
-    if (m_script.m_playerCount2.m_second) *args.pCount2 = *m_script.m_playerCount2.m_second;
-}
-
-void CFakeHost::AnswerPlayer(CRequest& record, const PlayerKeyArgs& key, PlayerDataArgs& data) {
-    record.m_flag = *key.pFirstList;
-    record.m_id = *key.pId;
-    const int list = *key.pFirstList != 0 ? 0 : 1;
-    const std::vector<CPlayerData>& players = m_script.m_world.Players(list);
-    const std::size_t index = m_playersAnswered[list]++;
-    if (index >= players.size()) return;
-    *data.pScalar = players[index].m_scalar;
-    WriteVector(*data.pVec1, players[index].m_vec1);
-    WriteVector(*data.pVec2, players[index].m_vec2);
-}
-
-void CFakeHost::AnswerFlags(CRequest& record, FlagListArgs& args) {
-    const std::vector<CFlagData>& flags = m_script.m_world.Flags();
-    record.m_count = args.pCount;
-    record.m_arraysNull = args.pIds == nullptr && args.ppVec1 == nullptr && args.ppVec2 == nullptr;
-    record.m_arraysSet = args.pIds != nullptr && args.ppVec1 != nullptr && args.ppVec2 != nullptr;
-    if (args.pIds == nullptr) {
-        m_firstCounts[2] = m_script.m_flagCount.m_first.value_or(CountOf(flags.size()));
-        *args.pCount = m_firstCounts[2];
-        return;
-    }
-    const std::size_t fill = Fillable(m_firstCounts[2], flags.size());
-    for (std::size_t k = 0; k < fill; ++k) {
-        args.pIds[k] = flags[k].m_id;
-        if (!m_script.m_writeFlagVectors) continue;
-        WriteVector(*args.ppVec1[k], flags[k].m_vec1);
-        WriteVector(*args.ppVec2[k], flags[k].m_vec2);
-    }
-    if (m_script.m_flagCount.m_second) *args.pCount = *m_script.m_flagCount.m_second;
-}
-
-void CFakeHost::WriteVector(IPCVector3D& target, const CVectorData& source) const {
-    if (!m_script.m_writeWholeVectors) return ::WriteVector(target, source);
-    IPCVector3D image;
-    std::memset(&image, 0xA5, sizeof image);
-    ::WriteVector(image, source);
-    std::memcpy(&target, &image, sizeof image);
 }

@@ -5,9 +5,9 @@
 // session judges every request and message by the conversation rules: a test
 // fails when the plug-in breaks one.
 //
-// It answers through a switch of its own: each kind's answer is scripted
-// with the host's misbehaviours a test asks for (counts changed between the
-// calls, an unwritten address, whole-image vectors).
+// It answers through the kit's scripted answers, by their rules, with the
+// host's misbehaviours a test asks for (counts changed between the calls, an
+// unwritten address, whole-image vectors) as their script's options.
 #ifndef SKILLPLANNER_TESTS_SUPPORT_CFAKEHOST_H
 #define SKILLPLANNER_TESTS_SUPPORT_CFAKEHOST_H
 
@@ -19,7 +19,7 @@
 
 #include "hostkit/CHostSession.h"
 #include "hostkit/CHostWorld.h"
-#include "hostkit/CLentPlanTexts.h"
+#include "hostkit/CScriptedAnswers.h"
 #include "skillplanner/ipc.h"
 
 inline CPlayerData Player(std::int32_t id, double scalar = 0.0, CVectorData vec1 = {},
@@ -48,8 +48,7 @@ struct CHostScript {
     const char* m_planText = "";
     bool m_writePlanTextAddress = true;
     std::int32_t m_state = 0;
-    // Players are answered in the order the plug-in asks for them, whatever
-    // their ids, so that a list may hold an id twice.
+    // A list may hold an id twice: players are answered in the order given.
     CHostWorld m_world;
     CHostCount m_playerCount1;
     CHostCount m_playerCount2;
@@ -79,7 +78,7 @@ struct CRequest {
     bool m_arraysSet = false;               // no array member null (1030, 1032)
 };
 
-class CFakeHost : private CHostAnswers, private CSessionObserver {
+class CFakeHost : private CScriptedAnswers, private CSessionObserver {
 public:
     explicit CFakeHost(IPCProcessMsgFn entry);
     CFakeHost(const CFakeHost&) = delete;
@@ -116,20 +115,14 @@ public:
     std::vector<std::int32_t> Codes() const;
 
 private:
+    // Records the request as it came and answers it.
     void Answer(const CDecodedRequest& request, std::vector<std::string>& defects) override;
+    // m_script as the kit's scripted answers read it.
+    void MakeScript();
     void OnRequest(const CDecodedRequest& request) override;
     void OnBreach(const CBreach& breach) override;
 
-    void AnswerPlanText(CRequest& record, const CDecodedRequest& request);
-    void AnswerPlayerIds(CRequest& record, PlayerIdsArgs& args);
-    void AnswerPlayer(CRequest& record, const PlayerKeyArgs& key, PlayerDataArgs& data);
-    void AnswerFlags(CRequest& record, FlagListArgs& args);
-    void WriteVector(IPCVector3D& target, const CVectorData& source) const;
-
     CHostSession m_session;
-    CLentPlanTexts m_planTexts;
-    std::int32_t m_firstCounts[3] = {};
-    std::size_t m_playersAnswered[2] = {};
 };
 
 extern "C" {
