@@ -26,7 +26,7 @@ enum EFrame : std::uint8_t {
                              // an exception left the entry: bool, its text (ExceptionText's);
                              // the foreign calls: count, then code: i32, outside: bool each
     kLogFrame = 'O',         // a scripted message's frames: the last: bool; count, then each as text
-    kFigureFrame = 'G',      // heap, committed, resident: u64 each, with a bool each for "known"; threads: i32
+    kFigureFrame = 'G',      // heap, committed, resident: u64 each; the figures the platform does not give: text
     kUnloadedFrame = 'U',    // the library is unloaded
 };
 
@@ -35,8 +35,8 @@ enum EFrame : std::uint8_t {
 // other record, none or a record of zeroes of the player's own.
 enum EShape : std::uint8_t { kNoRecord = 0, kNullMember = 1, kFullRecord = 2 };
 
-// The foreign calls one message's return carries at most; more are counted
-// in the last.
+// The foreign calls one message's return carries at most; more are not
+// told (the first already fails the run).
 constexpr std::uint32_t kMaxForeignCalls = 64;
 
 #endif  // SKILLPLANNER_LIB_REMOTE_REMOTEFRAMES_H

@@ -62,7 +62,7 @@ void CPlayerProcess::Send(const std::string& frame) {
     if (m_lost) throw CPluginLost();
     // The judge's own frames fit, but for a world too large for the
     // channel: that run cannot be judged, and says so.
-    if (!m_channel.Send(frame)) Lose(EChildEnd::kNotStarted, "a message or answer larger than the channel's 16 MiB");
+    if (!m_channel.Send(frame)) Lose(EChildEnd::kNotStarted, "a message or answer larger than the channel's lane");
 }
 
 const std::string& CPlayerProcess::Receive() {

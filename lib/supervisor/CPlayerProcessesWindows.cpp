@@ -21,12 +21,13 @@ std::string ToHex(DWORD value) {
 }  // namespace
 
 // The judge's process gets an access list of its own: a process of the same
-// user may wait for it, ask its name and end it (a user's Task Manager
-// still can), but not suspend, debug, read or write it. The ACE for OWNER
-// RIGHTS takes away what an owner gets without asking, the right to change
-// that list (wine grants it all the same).
+// user may wait for it and ask its name, but not end, suspend, debug, read
+// or write it: a player that ended planhost would choose its exit status,
+// the verdict. The ACE for OWNER RIGHTS takes away what an owner gets
+// without asking, the right to change that list (wine grants it all the
+// same).
 bool GuardJudge(std::string& why) {
-    constexpr DWORD kOthersMay = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE;
+    constexpr DWORD kOthersMay = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION;
     const std::string descriptor = "D:P(A;;0x" + ToHex(kOthersMay) + ";;;OW)";
     PSECURITY_DESCRIPTOR security = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(descriptor.c_str(), SDDL_REVISION_1, &security,

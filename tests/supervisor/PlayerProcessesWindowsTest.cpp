@@ -52,9 +52,9 @@ DWORD RunHelper(const std::string& arguments) {
     return code;
 }
 
-// Another process of the user's may open a process of the user's to
+// Another process of the user's may open a process of the user's to end,
 // suspend or read it, unless it is a guarded judge.
-TEST(PlayerProcesses, GuardedJudgeCannotBeSuspendedOrRead) {
+TEST(PlayerProcesses, GuardedJudgeCannotBeEndedSuspendedOrRead) {
     std::string commandLine = std::string("\"") + PROCESS_HELPER + "\" sleep 30";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

@@ -133,8 +133,10 @@ int Replay(const CReplayOptions& options, const CSupervision& supervision) {
         // running at the end is no match, whatever the messages did.
         const std::string left = player.WhatIsLeft(threadsBefore);
         if (!left.empty()) {
+            // Its code stays under what is left: the player is ended,
+            // never unloaded.
             std::cerr << Prefix(options) << left << '\n';
-            status = kExitBroken;
+            return kExitBroken;
         }
         player.Finish();
         return status;

@@ -152,14 +152,18 @@ int PlayRun(const COptions& options, const std::string& pluginPath, const CSuper
             // The plug-in has no threads or processes of its own: one still
             // running after the grace time is a breach.
             const int threadsBefore = player.Threads();
+            bool leftRunning = false;
             watch.m_afterDestroy = [&](CHostSession& session) {
                 const std::string left = player.WhatIsLeft(threadsBefore);
                 remote.CollectForeignCalls();
-                if (!left.empty()) session.ReportBreach(IPC_DESTROY, left);
+                leftRunning = !left.empty();
+                if (leftRunning) session.ReportBreach(IPC_DESTROY, left);
             };
             broken = PlayScenario(&CRemotePlugin::Entry, scenario, options.m_repeat, answers, observer,
                                   MakeProgress(options.m_repeat), &watch);
-            player.Finish();
+            // Its code stays under a thread left running: the player is
+            // ended, never unloaded.
+            if (!leftRunning) player.Finish();
         } catch (const CPluginLost&) {
             TellLost(player.Outcome(), supervision, observer, lost, broken);
         }

@@ -60,7 +60,9 @@ CPluginProbe::~CPluginProbe() {
                 g_aftermath = m_breaches[m_judged];
             }
             m_session.reset();
-            m_player->Finish();
+            // Its code stays under a thread left running: the player is
+            // ended, never unloaded.
+            if (left.empty()) m_player->Finish();
         }
     } catch (const CPluginLost&) {
     }
