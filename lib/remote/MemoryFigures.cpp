@@ -1,6 +1,7 @@
 #include "remote/MemoryFigures.h"
 
 #include <cstddef>
+#include <string>
 
 #if defined(_WIN32)
 // windows.h first: psapi.h needs its types.
@@ -52,9 +53,9 @@ bool HeapInUse(std::uint64_t& bytes) {
 
 #else
 
-// One "Name:   N kB" line of /proc/self/status.
-bool StatusField(const char* name, std::uint64_t& bytes) {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
+// One "Name:   N kB" line of a /proc/PID/status.
+bool StatusField(const std::string& path, const char* name, std::uint64_t& bytes) {
+    std::FILE* status = std::fopen(path.c_str(), "r");
     if (status == nullptr) return false;
     const std::size_t length = std::strlen(name);
     char line[256];
@@ -75,6 +76,36 @@ bool StatusField(const char* name, std::uint64_t& bytes) {
 
 }  // namespace
 
+bool ReadProcessTotals(long long processId, std::uint64_t& committed, std::uint64_t& resident) {
+#if defined(_WIN32)
+    HANDLE process = processId == 0 ? GetCurrentProcess()
+                                    : OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
+                                                  static_cast<DWORD>(processId));
+    if (process == nullptr) return false;
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    const bool read =
+        GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters) != 0;
+    if (processId != 0) CloseHandle(process);
+    if (!read) return false;
+    committed = counters.PrivateUsage;
+    resident = counters.WorkingSetSize;
+    return true;
+#else
+    const std::string path = processId == 0 ? std::string("/proc/self/status")
+                                            : "/proc/" + std::to_string(processId) + "/status";
+    return StatusField(path, "VmData", committed) && StatusField(path, "VmRSS", resident);
+#endif
+}
+
+bool CommittedFigureIsOwn() {
+#if defined(SKILLPLANNER_ASAN)
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool ResidentFigureHolds() {
 #if defined(SKILLPLANNER_ASAN)
     return false;
@@ -89,15 +120,10 @@ bool ReadMemoryFigures(CMemoryFigures& figures, std::string& missing) {
         missing = "the heaps' blocks (HeapWalk)";
         return false;
     }
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                              sizeof counters)) {
+    if (!ReadProcessTotals(0, figures.m_committed, figures.m_resident)) {
         missing = "the process's memory (GetProcessMemoryInfo)";
         return false;
     }
-    figures.m_committed = counters.PrivateUsage;
-    figures.m_resident = counters.WorkingSetSize;
     return true;
 #else
 #if defined(SKILLPLANNER_ASAN)
@@ -108,7 +134,7 @@ bool ReadMemoryFigures(CMemoryFigures& figures, std::string& missing) {
     const struct mallinfo2 info = mallinfo2();
     figures.m_heap = info.uordblks + info.hblkhd;
 #endif
-    if (!StatusField("VmData", figures.m_committed) || !StatusField("VmRSS", figures.m_resident)) {
+    if (!ReadProcessTotals(0, figures.m_committed, figures.m_resident)) {
         missing = "the process's memory (/proc/self/status)";
         return false;
     }

@@ -18,6 +18,17 @@ struct CMemoryFigures {
 // not give one of them.
 bool ReadMemoryFigures(CMemoryFigures& figures, std::string& missing);
 
+// The committed and resident memory of the process id (0: this process),
+// which need not be this one: the judge reads the player's from outside, so
+// that those two figures are never the plug-in's word. False where the
+// platform does not give them.
+bool ReadProcessTotals(long long processId, std::uint64_t& committed, std::uint64_t& resident);
+
+// Under AddressSanitizer the committed figure of this process is taken less
+// the sanitizer's own heap mappings, which only the process itself knows:
+// there the judge keeps the player's own.
+bool CommittedFigureIsOwn();
+
 // Under a sanitizer the resident size holds its quarantine of freed blocks,
 // which grows for a long while in any plug-in: that figure tells nothing.
 bool ResidentFigureHolds();

@@ -136,7 +136,17 @@ bool CPlayerProcess::Figures(CMemoryFigures& figures, std::string& missing) {
     figures.m_resident = answer.U64();
     missing = answer.Text(256);
     if (!answer.Complete()) Damaged("figures that do not read");
-    return missing.empty();
+    if (!missing.empty()) return false;
+    // The process's totals seen from outside: the heap alone is the
+    // plug-in's word.
+    CMemoryFigures outside;
+    if (!ReadProcessTotals(m_playerId, outside.m_committed, outside.m_resident)) {
+        missing = "the player process's memory";
+        return false;
+    }
+    if (!CommittedFigureIsOwn()) figures.m_committed = outside.m_committed;
+    figures.m_resident = outside.m_resident;
+    return true;
 }
 
 std::string CPlayerProcess::WhatIsLeft(int threadsBefore) {

@@ -48,8 +48,10 @@ public:
     const std::string& Receive() override;
     [[noreturn]] void Damaged(const std::string& what) override;
 
-    // The player's own figures of its memory: the plug-in's word. False,
-    // with what is missing, where its platform gives none.
+    // The player's memory: the heap in use as the player counts it (the
+    // plug-in's word), the committed and resident memory read from outside
+    // (but the committed under AddressSanitizer, CommittedFigureIsOwn).
+    // False, with what is missing, where the platform gives none.
     bool Figures(CMemoryFigures& figures, std::string& missing);
     // Seen from outside: the player's threads, and the processes it
     // started that still run; -1 when the system does not tell.
