@@ -23,6 +23,10 @@ std::string Prefix(const CReplayOptions& options) { return "planhost: " + Escape
 int JudgeLost(const CReplayOptions& options, const CChildOutcome& outcome, const CSupervision& supervision,
               const std::string& note) {
     const std::string what = ChildEndText(outcome, supervision);
+    if (outcome.m_end == EChildEnd::kNotStarted) {
+        std::cerr << "planhost: " << EscapeForTerminal(what) << '\n';
+        return kExitBadInput;
+    }
     bool reproduces = false;
     std::string place;
     if (outcome.m_phase == ESessionPhase::kRunning && ReadReplayNote(note, reproduces, place)) {

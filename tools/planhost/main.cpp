@@ -165,6 +165,9 @@ int PlayRun(const COptions& options, const std::string& pluginPath, const CSuper
             // ended, never unloaded.
             if (!leftRunning) player.Finish();
         } catch (const CPluginLost&) {
+            // The judge's own limit (a world larger than the channel): no
+            // verdict, and not the plug-in's fault.
+            if (player.Outcome().m_end == EChildEnd::kNotStarted) return Fail(ChildEndText(player.Outcome(), supervision));
             TellLost(player.Outcome(), supervision, observer, lost, broken);
         }
     }
