@@ -182,11 +182,11 @@ bool CChannelEnd::Send(const std::string& frame) {
     // Sequentially consistent with the reader's m_sleeping: either it sees
     // the new sequence before it sleeps, or this sees that it sleeps.
     lane.m_sequence.fetch_add(1, std::memory_order_seq_cst);
-    if (lane.m_sleeping.load(std::memory_order_seq_cst) != 0) Wake(lane, true);
+    if (lane.m_sleeping.load(std::memory_order_seq_cst) != 0) Wake(lane);
     return true;
 }
 
-void CChannelEnd::Wake(CLane& lane, bool /*outbound*/) {
+void CChannelEnd::Wake(CLane& lane) {
 #if defined(_WIN32)
     SetEvent(static_cast<HANDLE>(&lane == &m_head->m_toPlayer ? m_events[0] : m_events[1]));
 #else

@@ -86,7 +86,7 @@ private:
     // Spins, then sleeps until the inbound sequence moves from seen, at most
     // slice long; true when it moved.
     bool WaitForMove(std::uint32_t seen, std::chrono::milliseconds slice);
-    void Wake(CLane& lane, bool outbound);
+    void Wake(CLane& lane);
     void Release();
 
     CChannelHead* m_head = nullptr;
