@@ -80,6 +80,7 @@ private:
     };
     CReturn RunMessage(std::int32_t msg, void* wparam, void* lparam);
     void TellReturned(const CReturn& end);
+    void StartLog();
     void SendLog(bool last);
     // A scripted message's request, answered by the script host.
     void AnswerHere(std::int32_t code, void* wparam, void* lparam);
@@ -97,7 +98,9 @@ private:
     // While a scripted message plays: the frames for the judge, and the
     // script host's callback the plug-in's requests go to.
     bool m_scripted = false;
-    CWireWriter m_log;  // each frame counted
+    // The log frame itself, its head (last, count) written when it goes:
+    // no copy of the log on its way (a replayed cycle logs some 30 requests).
+    CWireWriter m_log;
     std::uint32_t m_logFrames = 0;
     IPCCallback m_localCallback = nullptr;
     std::uint64_t m_lastToken = 0;
@@ -137,15 +140,19 @@ void CPlayer::Tell(const CWireWriter& frame) {
 
 IPCProcessMsgFn CPlayer::Entry() const { return &ScriptEntry; }
 
-void CPlayer::SendLog(bool last) {
-    CWireWriter out;
-    out.U8(kLogFrame);
-    out.Bool(last);
-    out.U32(m_logFrames);
-    out.Append(m_log);
+void CPlayer::StartLog() {
     m_log.Clear();
+    m_log.U8(kLogFrame);
+    m_log.Bool(false);
+    m_log.U32(0);
     m_logFrames = 0;
-    Send(out.Frame());
+}
+
+void CPlayer::SendLog(bool last) {
+    m_log.SetU8(1, last ? 1 : 0);
+    m_log.SetU32(2, m_logFrames);
+    Send(m_log.Frame());
+    StartLog();
 }
 
 void CPlayer::Flush() {
@@ -295,9 +302,10 @@ void CPlayer::PlayMessage(CWireReader& frame, CPackedRequest* packed) {
 }
 
 void CPlayer::PlayScript(CWireReader& frame) {
-    const std::string script = frame.Text(kMaxFrameBytes);
+    CWireReader script = frame.Part(kMaxFrameBytes);
     if (!frame.Complete() || g_pScripts == nullptr) JudgeFault("a script that does not read");
     m_scripted = true;
+    StartLog();
     if (!g_pScripts->Play(script, *this)) JudgeFault("a script that does not read");
     m_scripted = false;
     SendLog(true);

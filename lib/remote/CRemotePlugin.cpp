@@ -37,17 +37,15 @@ void CRemotePlugin::Message(std::int32_t msg, void* wparam, void* lparam) {
         else m_callback = callback;
     }
     if (m_depth == 0) Settle();
-    if (m_depth == 0 && !m_script.empty()) {
-        CWireWriter out;
-        out.U8(kScriptFrame);
-        out.Text(m_script);
-        m_script.clear();
+    if (m_depth == 0 && m_scriptPart != 0) {
+        m_scriptFrame.ClosePart(m_scriptPart);
+        m_scriptPart = 0;
         m_scripted = true;
         m_log.clear();
         m_logAt = 0;
         m_logLast = false;
         m_logHandedOver = false;
-        m_link.Send(out.Frame());
+        m_link.Send(m_scriptFrame.Frame());
     } else if (!m_scripted) {
         CWireWriter out;
         out.U8(kMessageFrame);
@@ -125,11 +123,11 @@ void CRemotePlugin::Serve(CWireReader& frame) {
     // stands for the host's.
     if (m_callback == nullptr) m_link.Damaged("a request before any callback was registered");
     m_callback(code, wparam, lparam);
-    CWireWriter out;
-    out.U8(kAnswerFrame);
-    if (!m_standIns.PackAnswer(out)) m_link.Damaged("an answer the channel cannot carry");
+    m_answer.Clear();
+    m_answer.U8(kAnswerFrame);
+    if (!m_standIns.PackAnswer(m_answer)) m_link.Damaged("an answer the channel cannot carry");
     // A scripted message's answers were the player's own.
-    if (!m_scripted) m_link.Send(out.Frame());
+    if (!m_scripted) m_link.Send(m_answer.Frame());
 }
 
 void CRemotePlugin::Returned(std::int32_t msg, CWireReader& frame) {
@@ -152,6 +150,13 @@ void CRemotePlugin::Returned(std::int32_t msg, CWireReader& frame) {
     if (m_foreign) {
         for (std::uint32_t i = 0; i < count; ++i) m_foreign(calls[i].m_code, calls[i].m_outside);
     }
+}
+
+CWireWriter& CRemotePlugin::BeginScript() {
+    m_scriptFrame.Clear();
+    m_scriptFrame.U8(kScriptFrame);
+    m_scriptPart = m_scriptFrame.OpenPart();
+    return m_scriptFrame;
 }
 
 void CRemotePlugin::Settle() {

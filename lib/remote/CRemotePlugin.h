@@ -5,7 +5,7 @@
 // (RequestWire), and the host's answer goes back. A message the host sends
 // from inside its answer goes the same way.
 //
-// A scripted message (SetScript) is played by the player alone, from the
+// A scripted message (BeginScript) is played by the player alone, from the
 // script, and comes back as the log of what the plug-in did; the host's
 // messages and callback then run on that log exactly as they would live, and
 // their answers go nowhere. A log that does not fit them is a broken channel.
@@ -45,8 +45,9 @@ public:
     void OnLateReply(LateReplyFn fn) { m_lateReply = std::move(fn); }
 
     // The next top-level message is played by the player's script host from
-    // script (CScriptHost).
-    void SetScript(std::string script) { m_script = std::move(script); }
+    // the script written into the writer returned (CScriptHost), straight
+    // into its frame.
+    CWireWriter& BeginScript();
 
     // A scripted message's player that handed its log over after the
     // message returned waits for the judge's judgment of the return: done,
@@ -73,7 +74,9 @@ private:
     int m_depth = 0;
     ForeignFn m_foreign;
     LateReplyFn m_lateReply;
-    std::string m_script;
+    CWireWriter m_scriptFrame;
+    std::size_t m_scriptPart = 0;  // 0: no script
+    CWireWriter m_answer;
     bool m_scripted = false;
     std::string m_logBytes;
     std::vector<CWireReader> m_log;

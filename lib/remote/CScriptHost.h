@@ -9,8 +9,7 @@
 #ifndef SKILLPLANNER_LIB_REMOTE_CSCRIPTHOST_H
 #define SKILLPLANNER_LIB_REMOTE_CSCRIPTHOST_H
 
-#include <string>
-
+#include "remote/Wire.h"
 #include "skillplanner/ipc.h"
 
 // What the player gives the script host while it plays one message.
@@ -35,7 +34,7 @@ public:
     virtual ~CScriptHost() = default;
     // Plays one top-level message on the plug-in from script, the judge's
     // bytes, through context.Entry(); false for a script that does not read.
-    virtual bool Play(const std::string& script, CScriptContext& context) = 0;
+    virtual bool Play(CWireReader& script, CScriptContext& context) = 0;
 };
 
 // The script host of the player processes this process starts; null for

@@ -16,9 +16,10 @@ void CWireWriter::U64(std::uint64_t value) {
     m_bytes.append(bytes, 8);
 }
 
-void CWireWriter::ClosePart(std::size_t start) {
-    const auto size = static_cast<std::uint32_t>(m_bytes.size() - start);
-    for (int i = 0; i < 4; ++i) m_bytes[start - 4 + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+void CWireWriter::ClosePart(std::size_t start) { SetU32(start - 4, static_cast<std::uint32_t>(m_bytes.size() - start)); }
+
+void CWireWriter::SetU32(std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) m_bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 void CWireWriter::Bytes(const void* bytes, std::size_t size) {

@@ -28,8 +28,9 @@ public:
         return m_bytes.size();
     }
     void ClosePart(std::size_t start);
-    // Another writer's bytes as they are, no count.
-    void Append(const CWireWriter& other) { m_bytes += other.m_bytes; }
+    // A value written before, written over in place.
+    void SetU8(std::size_t at, std::uint8_t value) { m_bytes[at] = static_cast<char>(value); }
+    void SetU32(std::size_t at, std::uint32_t value);
 
     const std::string& Frame() const { return m_bytes; }
     void Clear() { m_bytes.clear(); }

@@ -85,7 +85,7 @@ std::string PlanWith(CScriptedLink& link, CRemotePlugin& remote, bool scripted, 
     link.m_frames = {Returned()};
     SetCallbackArgs callback{&HostCallback};
     CRemotePlugin::Entry(IPC_SET_CALLBACK, &callback, nullptr);
-    if (scripted) remote.SetScript("a script");
+    if (scripted) remote.BeginScript().Text("a script");
     link.m_frames = std::move(frames);
     try {
         CRemotePlugin::Entry(IPC_PLAN_ACTION, nullptr, nullptr);

@@ -55,7 +55,7 @@ int PlayRecording(const CReplayOptions& options, CRecordingReader& reader, CRepl
     std::string endReason;
     bool reproducible = true;
     const auto play = [&](const CRecordedMessage& message) {
-        remote.SetScript(EncodeScript(message, endReason, reproducible));
+        EncodeScript(remote.BeginScript(), message, endReason, reproducible);
         replayer.PlayTopLevel(message);
         NoteLastMessage(message, replayer.Place(), last);
     };

@@ -133,23 +133,20 @@ void GetMessage(CWireReader& in, CRecordedMessage& message, int depth) {
 
 }  // namespace
 
-std::string EncodeScript(const CRecordedMessage& message, const std::string& endReason, bool reproducible) {
-    CWireWriter out;
+void EncodeScript(CWireWriter& out, const CRecordedMessage& message, const std::string& endReason, bool reproducible) {
     out.Text(endReason);
     out.Bool(reproducible);
     PutMessage(out, message);
-    return out.Frame();
 }
 
-bool DecodeScript(const std::string& script, CRecordedMessage& message, std::string& endReason, bool& reproducible) {
-    CWireReader in(script);
+bool DecodeScript(CWireReader& in, CRecordedMessage& message, std::string& endReason, bool& reproducible) {
     endReason = in.Text(kMaxFrameBytes);
     reproducible = in.Bool();
     GetMessage(in, message, 0);
     return in.Complete();
 }
 
-bool CReplayScriptHost::Play(const std::string& script, CScriptContext& context) {
+bool CReplayScriptHost::Play(CWireReader& script, CScriptContext& context) {
     std::string endReason;
     bool reproducible = true;
     if (!DecodeScript(script, m_message, endReason, reproducible)) return false;

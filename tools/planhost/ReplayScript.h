@@ -14,8 +14,8 @@
 #include "remote/CScriptHost.h"
 
 // endReason empty: the recording goes on after the message.
-std::string EncodeScript(const CRecordedMessage& message, const std::string& endReason, bool reproducible);
-bool DecodeScript(const std::string& script, CRecordedMessage& message, std::string& endReason, bool& reproducible);
+void EncodeScript(CWireWriter& out, const CRecordedMessage& message, const std::string& endReason, bool reproducible);
+bool DecodeScript(CWireReader& script, CRecordedMessage& message, std::string& endReason, bool& reproducible);
 
 // The player's side: a replayer of its own, kept from one message to the
 // next as the judge's is, which serves the recorded answers and says
@@ -23,7 +23,7 @@ bool DecodeScript(const std::string& script, CRecordedMessage& message, std::str
 // its log over instead.
 class CReplayScriptHost : public CScriptHost {
 public:
-    bool Play(const std::string& script, CScriptContext& context) override;
+    bool Play(CWireReader& script, CScriptContext& context) override;
 
 private:
     std::unique_ptr<CReplayer> m_replayer;
