@@ -1,9 +1,8 @@
 #include "bench/CInProcessHost.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
+
+#include "bench/AnswerBenchRequest.h"
 
 namespace {
 
@@ -28,37 +27,7 @@ CInProcessHost::~CInProcessHost() {
 }
 
 void IPC_CDECL CInProcessHost::Answer(std::int32_t code, void* wparam, void* lparam) {
-    CInProcessHost& host = *g_pCurrent;
-    CDecodedRequest request;
-    // A figure measured on a broken conversation would mean nothing; and
-    // nothing may unwind through the plug-in's frames.
-    if (!DecodeRequest(code, wparam, lparam, request).m_usable) {
-        std::fputs("CInProcessHost: a request the host cannot answer\n", stderr);
-        std::abort();
-    }
-    switch (request.m_kind) {
-        case ERequest::kGetActionPlan:
-            host.AnswerPlanText(*request.m_planFlag, *request.m_planText);
-            break;
-        case ERequest::kGetState:
-            *request.m_state->pState = host.m_state;
-            break;
-        case ERequest::kLog:
-            host.m_submitted += request.m_log->pszText[0] != '\0';
-            break;
-        case ERequest::kSubmitPlan:
-            host.m_submitted += std::strlen(request.m_submit->pszText);
-            break;
-        case ERequest::kGetPlayerIds:
-            host.AnswerPlayerIds(*request.m_playerIds);
-            break;
-        case ERequest::kGetPlayer:
-            host.AnswerPlayer(*request.m_playerKey, *request.m_playerData);
-            break;
-        case ERequest::kGetFlags:
-            host.AnswerFlags(*request.m_flagList);
-            break;
-    }
+    AnswerBenchRequest(*g_pCurrent, "CInProcessHost", code, wparam, lparam);
 }
 
 void CInProcessHost::AnswerPlanText(const PlanTextFlagArgs& flag, const PlanTextArgs& slot) const {

@@ -3,7 +3,8 @@
 // from fixed data, doing no more per request than a real host must: the host
 // kit decodes each request, and no conversation rule is judged.
 //
-// Not on the kit's session, and answering through a switch of its own: the
+// Not on the kit's session, and answering through the bench's own dispatch
+// (AnswerBenchRequest.h, which CMovingHost shares): the
 // session's lock, rules and observer would be measured as the plug-in's, and
 // so would the kit's scripted answers (CScriptedAnswers), which decide each
 // answer as a value before writing it: through them a refresh of 22 + 22
@@ -54,6 +55,9 @@ public:
     std::uint64_t SubmittedCharacters() const { return m_submitted; }
 
 private:
+    template <typename Host>
+    friend void AnswerBenchRequest(Host& host, const char* name, std::int32_t code, void* wparam, void* lparam);
+    std::int32_t State() const { return m_state; }
     void AnswerPlanText(const PlanTextFlagArgs& flag, const PlanTextArgs& slot) const;
     void AnswerPlayerIds(PlayerIdsArgs& args) const;
     void AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const;

@@ -1,9 +1,8 @@
 #include "bench/CMovingHost.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
+
+#include "bench/AnswerBenchRequest.h"
 
 namespace {
 
@@ -50,37 +49,11 @@ void CMovingHost::Cycle() {
 }
 
 void IPC_CDECL CMovingHost::Answer(std::int32_t code, void* wparam, void* lparam) {
-    CMovingHost& host = *g_pCurrent;
-    CDecodedRequest request;
-    // A figure measured on a broken conversation would mean nothing; and
-    // nothing may unwind through the plug-in's frames.
-    if (!DecodeRequest(code, wparam, lparam, request).m_usable) {
-        std::fputs("CMovingHost: a request the host cannot answer\n", stderr);
-        std::abort();
-    }
-    switch (request.m_kind) {
-        case ERequest::kGetActionPlan:
-            if (*request.m_planFlag->pAcquire == 1) *request.m_planText->ppText = host.m_world.PlanText().c_str();
-            break;
-        case ERequest::kGetState:
-            *request.m_state->pState = CMovingWorld::kState;
-            break;
-        case ERequest::kLog:
-            host.m_submitted += request.m_log->pszText[0] != '\0';
-            break;
-        case ERequest::kSubmitPlan:
-            host.m_submitted += std::strlen(request.m_submit->pszText);
-            break;
-        case ERequest::kGetPlayerIds:
-            host.AnswerPlayerIds(*request.m_playerIds);
-            break;
-        case ERequest::kGetPlayer:
-            host.AnswerPlayer(*request.m_playerKey, *request.m_playerData);
-            break;
-        case ERequest::kGetFlags:
-            host.AnswerFlags(*request.m_flagList);
-            break;
-    }
+    AnswerBenchRequest(*g_pCurrent, "CMovingHost", code, wparam, lparam);
+}
+
+void CMovingHost::AnswerPlanText(const PlanTextFlagArgs& flag, const PlanTextArgs& slot) const {
+    if (*flag.pAcquire == 1) *slot.ppText = m_world.PlanText().c_str();
 }
 
 void CMovingHost::AnswerPlayerIds(PlayerIdsArgs& args) const {

@@ -2,7 +2,8 @@
 // (the plug-in, or the layer in front of it): each cycle the world moves and
 // the host carries out its plan (CMovingWorld::Step), then a world refresh
 // and a planning step, the plug-in deciding each step. It answers from the
-// world as CInProcessHost answers from fixed data: the host kit decodes each
+// world as CInProcessHost answers from fixed data, through the same dispatch
+// (AnswerBenchRequest.h): the host kit decodes each
 // request, and no conversation rule is judged.
 #ifndef SKILLPLANNER_BENCH_CMOVINGHOST_H
 #define SKILLPLANNER_BENCH_CMOVINGHOST_H
@@ -32,6 +33,10 @@ public:
     std::uint64_t SubmittedCharacters() const { return m_submitted; }
 
 private:
+    template <typename Host>
+    friend void AnswerBenchRequest(Host& host, const char* name, std::int32_t code, void* wparam, void* lparam);
+    std::int32_t State() const { return CMovingWorld::kState; }
+    void AnswerPlanText(const PlanTextFlagArgs& flag, const PlanTextArgs& slot) const;
     static void IPC_CDECL Answer(std::int32_t code, void* wparam, void* lparam);
     void AnswerPlayerIds(PlayerIdsArgs& args) const;
     void AnswerPlayer(const PlayerKeyArgs& key, PlayerDataArgs& data) const;
