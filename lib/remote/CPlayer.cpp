@@ -388,7 +388,6 @@ void CPlayer::OnRequest(std::int32_t code, void* wparam, void* lparam) {
 }  // namespace
 
 void SetScriptHost(CScriptHost* host) { g_pScripts = host; }
-CScriptHost* ScriptHost() { return g_pScripts; }
 
 bool PlayerIsLoading() { return g_loading; }
 

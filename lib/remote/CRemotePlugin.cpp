@@ -1,11 +1,11 @@
 #include "remote/CRemotePlugin.h"
 
+#include <utility>
+
 #include "hostkit/CRelayedException.h"
 #include "remote/CChannel.h"
 #include "remote/RemoteFrames.h"
 #include "remote/Wire.h"
-
-#include <utility>
 
 namespace {
 

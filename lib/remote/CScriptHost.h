@@ -40,6 +40,5 @@ public:
 // The script host of the player processes this process starts; null for
 // none (such a player refuses scripted messages).
 void SetScriptHost(CScriptHost* host);
-CScriptHost* ScriptHost();
 
 #endif  // SKILLPLANNER_LIB_REMOTE_CSCRIPTHOST_H

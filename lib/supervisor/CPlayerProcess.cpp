@@ -45,8 +45,8 @@ bool CPlayerProcess::Start(const std::string& pluginPath, std::string& error) {
     CWireReader answer(Receive());
     const std::uint8_t kind = answer.U8();
     if (kind == kLoadFailedFrame) {
-        // Nothing of the plug-in ran: its constructors run only once the
-        // library loaded, so this is still planhost's own process talking.
+        // No verdict either way: at most the library's constructors ran, and
+        // a refusal they forged ends the run as bad input, never as a pass.
         error = answer.Text(kMaxFrameBytes);
         m_progress.SetPhase(ESessionPhase::kStarting);
         m_processes.EndAll();
