@@ -265,6 +265,15 @@ bool Unreaped(pid_t player) {
     return waitid(P_PID, static_cast<id_t>(player), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
+// Whether the judge has a child at all, ended or not: the kernel's word. A
+// scan of /proc may miss a process that is being made or reparented while
+// it reads; no descendant is left once the judge has no child, since every
+// orphan comes back to it.
+bool HasChildren() {
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
 void ReapEnded() {
     for (;;) {
         siginfo_t info{};
@@ -371,7 +380,7 @@ void CPlayerProcesses::EndAll() {
         const std::vector<pid_t> children = JudgeChildren(parents);
         for (const pid_t child : children) kill(child, SIGKILL);
         ReapEnded();
-        bool left = !children.empty();
+        bool left = !children.empty() || HasChildren();
         for (const auto& entry : parents) left = left || DescendsFrom(entry.first, getpid(), parents);
         if (!left || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
